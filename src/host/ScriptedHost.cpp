@@ -1,0 +1,370 @@
+#include "host/ScriptedHost.h"
+
+#include "automation/ClassRegistry.h"
+#include "automation/VariantArray.h"
+#include "host/CoreDataObject.h"
+#include "host/HostContextObject.h"
+#include "platform/EventBoundary.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+// The live hosts, newest last. Hosts live on the one thread the agent runs on.
+std::vector<ScriptedHost *> &liveHosts()
+{
+    static std::vector<ScriptedHost *> hosts;
+    return hosts;
+}
+
+int32_t nextHandle()
+{
+    static int32_t handle = 0;
+    return ++handle;
+}
+
+const QString HostSource = QStringLiteral("ScriptedHost");
+
+} // namespace
+
+ScriptedHost::ScriptedHost(QObject *parent)
+    : QObject(parent), m_context(std::make_shared<HostContextObject>(*this)), m_handle(nextHandle())
+{
+    m_machineProperties[QStringLiteral("DCCAVAILABLE")] = false;
+    m_machineProperties[QStringLiteral("ROTARYTABLEAVAILABLE")] = false;
+    liveHosts().push_back(this);
+}
+
+ScriptedHost::~ScriptedHost()
+{
+    auto &hosts = liveHosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+}
+
+ScriptedHost *ScriptedHost::current()
+{
+    const auto &hosts = liveHosts();
+    return hosts.empty() ? nullptr : hosts.back();
+}
+
+ScriptedHost *ScriptedHost::find(int32_t process, int32_t handle)
+{
+    for (ScriptedHost *h : liveHosts())
+        if (h->process() == process && h->handle() == handle)
+            return h;
+    return nullptr;
+}
+
+DispatchPtr ScriptedHost::context() const { return m_context; }
+
+DispatchPtr ScriptedHost::createCoreData() { return std::make_shared<CoreDataObject>(this); }
+
+void ScriptedHost::setMachineProperty(const QString &name, Variant value)
+{
+    m_machineProperties[name.toUpper()] = std::move(value);
+}
+
+Variant ScriptedHost::machineProperty(const QString &name) const
+{
+    const auto it = m_machineProperties.find(name.toUpper());
+    return it == m_machineProperties.end() ? Variant::null() : it->second;
+}
+
+void ScriptedHost::setMonitorEventPostAvailable(bool available)
+{
+    m_monitorEvents = available;
+    m_context->setMonitorEventPostAvailable(available);
+}
+
+void ScriptedHost::setMemberError(const QString &member, std::optional<AutomationError> error)
+{
+    if (error)
+        m_memberErrors.insert_or_assign(member.toUpper(), *error);
+    else
+        m_memberErrors.erase(member.toUpper());
+}
+
+void ScriptedHost::checkMember(const QString &member, std::span<const Variant> args)
+{
+    if (m_memberErrors.empty())
+        return;
+    const auto it = m_memberErrors.find(member.toUpper());
+    if (it == m_memberErrors.end())
+        return;
+    m_transcript.failure(member, std::vector<Variant>(args.begin(), args.end()), it->second);
+    throw it->second;
+}
+
+int32_t ScriptedHost::process() const { return int32_t(QCoreApplication::applicationPid()); }
+
+CommandRule &ScriptedHost::on(const QString &text)
+{
+    m_rules.push_back(CommandRule::exact(text));
+    return m_rules.back();
+}
+
+CommandRule &ScriptedHost::onPattern(const QString &expression)
+{
+    m_rules.push_back(CommandRule::pattern(expression));
+    return m_rules.back();
+}
+
+void ScriptedHost::clearRules()
+{
+    // Outstanding commands keep pointers to their rules' answers by copy, not to the rules.
+    m_rules.clear();
+}
+
+CommandRule *ScriptedHost::ruleFor(const QString &text)
+{
+    for (CommandRule &r : m_rules)
+        if (r.matches(text))
+            return &r;
+    return nullptr;
+}
+
+QStringList ScriptedHost::commandTexts(const Variant &command)
+{
+    if (command.isArray()) {
+        const VariantArray &a = command.array();
+        if (a.dimensions() != 1)
+            AutomationError::raise(errors::TypeMismatch, HostSource);
+        QStringList texts;
+        for (const Variant &v : a.elements())
+            texts << v.toString();
+        return texts;
+    }
+    if (command.isObject() || command.isMissing())
+        AutomationError::raise(errors::TypeMismatch, HostSource);
+    return {command.toString()};
+}
+
+bool ScriptedHost::startAgent(const QString &commandString, const QString &progId)
+{
+    DispatchPtr agent = createObject(progId);
+    attachAgent(agent);
+    Variant args[2] = {Variant(context()), Variant(commandString)};
+    try {
+        const Variant result = agent->invokeByName(u"Initialize", CallFlags, args);
+        m_transcript.call(QStringLiteral("agent.Initialize"), {Variant(context()), Variant(commandString)}, result);
+        return result.toBool();
+    } catch (const AutomationError &e) {
+        m_transcript.failure(QStringLiteral("agent.Initialize"), {Variant(context()), Variant(commandString)}, e);
+        throw;
+    }
+}
+
+void ScriptedHost::terminateAgent()
+{
+    const DispatchPtr agent = m_agent;
+    if (!agent)
+        return;
+    m_transcript.call(QStringLiteral("agent.Terminate"));
+    agent->call(u"Terminate");
+}
+
+int32_t ScriptedHost::commandPost(const Variant &command, const Variant &wait, const Variant &report)
+{
+    PostedCommand post;
+    try {
+        post.texts = commandTexts(command);
+    } catch (const AutomationError &e) {
+        m_transcript.failure(QStringLiteral("CommandPost"), {command, wait, report}, e);
+        throw;
+    }
+    post.wait = wait;
+    post.report = report;
+
+    Pending pending;
+    CommandCompletion completion = CommandCompletion::duringPost();
+    for (const QString &text : std::as_const(post.texts)) {
+        CommandRule *rule = ruleFor(text);
+        if (rule && rule->error()) {
+            rule->use();
+            m_transcript.failure(QStringLiteral("CommandPost"), {command, wait, report}, *rule->error());
+            throw *rule->error();
+        }
+        if (rule)
+            rule->use();
+        pending.steps.push_back({text, rule ? rule->answer() : m_defaultAnswer});
+        const CommandCompletion own = rule && rule->completion() ? *rule->completion() : m_defaultCompletion;
+        completion = completion.followedBy(own);
+    }
+
+    post.id = m_nextId++;
+    const int32_t id = post.id;
+    m_transcript.call(QStringLiteral("CommandPost"), {command, wait, report}, id);
+    if (m_recordPosts)
+        m_posts.push_back(post);
+    pending.post = std::move(post);
+    m_pending.push_back(std::move(pending));
+    schedule(id, completion, Ending::Own);
+    return id;
+}
+
+void ScriptedHost::commandPostPriority(const Variant &command)
+{
+    PostedCommand post;
+    try {
+        post.texts = commandTexts(command);
+    } catch (const AutomationError &e) {
+        m_transcript.failure(QStringLiteral("CommandPostPriority"), {command}, e);
+        throw;
+    }
+    post.priority = true;
+    m_transcript.call(QStringLiteral("CommandPostPriority"), {command});
+    if (m_recordPosts)
+        m_posts.push_back(post);
+
+    // A priority command runs at once, ahead of whatever is queued.
+    bool endsOutstanding = true;
+    CommandCompletion ending = m_priorityCompletion;
+    for (const QString &text : std::as_const(post.texts)) {
+        CommandRule *rule = ruleFor(text);
+        if (rule && rule->error()) {
+            rule->use();
+            m_transcript.failure(QStringLiteral("CommandPostPriority"), {command}, *rule->error());
+            throw *rule->error();
+        }
+        const HostAnswer answer = rule ? rule->answer() : HostAnswer();
+        if (rule) {
+            rule->use();
+            endsOutstanding = endsOutstanding && rule->endsOutstanding();
+            if (rule->completion())
+                ending = *rule->completion();
+        }
+        answer.applyTo(m_core);
+        if (answer.action())
+            answer.action()(*this, post, text);
+    }
+    if (!endsOutstanding)
+        return;
+    std::vector<int32_t> ids;
+    for (Pending &p : m_pending)
+        if (!p.ending) {
+            p.ending = true;
+            ids.push_back(p.post.id);
+        }
+    for (int32_t id : ids)
+        schedule(id, ending, Ending::TakenOver);
+}
+
+void ScriptedHost::commandAbort(int32_t id)
+{
+    m_transcript.call(QStringLiteral("CommandAbort"), {id});
+    for (Pending &p : m_pending)
+        if (p.post.id == id && !p.ending) {
+            p.ending = true;
+            schedule(id, m_abortCompletion, Ending::TakenOver);
+            return;
+        }
+}
+
+void ScriptedHost::schedule(int32_t id, CommandCompletion completion, Ending how)
+{
+    switch (completion.kind()) {
+    case CommandCompletion::Kind::DuringPost:
+        finish(id, how);
+        return;
+    case CommandCompletion::Kind::NextPump:
+        QMetaObject::invokeMethod(this, [this, id, how] { finish(id, how); }, Qt::QueuedConnection);
+        return;
+    case CommandCompletion::Kind::AfterDelay:
+        QTimer::singleShot(completion.delayMs(), Qt::PreciseTimer, this, [this, id, how] { finish(id, how); });
+        return;
+    case CommandCompletion::Kind::Never:
+        return;
+    }
+}
+
+bool ScriptedHost::finish(int32_t id, Ending how)
+{
+    const auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                                 [id](const Pending &p) { return p.post.id == id; });
+    if (it == m_pending.end())
+        return false;
+    // The command's own timing lost the race against an abort or a priority command.
+    if (how == Ending::Own && it->ending)
+        return false;
+    Pending done = std::move(*it);
+    m_pending.erase(it);
+    if (how != Ending::TakenOver) {
+        // The host has its answers in place before it reports the command complete.
+        for (const Step &step : done.steps) {
+            step.answer.applyTo(m_core);
+            if (step.answer.action())
+                step.answer.action()(*this, done.post, step.text);
+        }
+    }
+    notifyAgent(id);
+    return true;
+}
+
+void ScriptedHost::notifyAgent(int32_t id)
+{
+    m_transcript.call(QStringLiteral("agent.CommandComplete"), {id});
+    const DispatchPtr agent = m_agent; // the call may release the host's reference
+    if (!agent) {
+        emit commandCompleted(id);
+        return;
+    }
+    Variant arg = id;
+    runGuarded("ScriptedHost::CommandComplete",
+               [&] { agent->invokeByName(u"CommandComplete", CallFlags, std::span<Variant>(&arg, 1)); },
+               [&](const AutomationError &e) {
+                   m_transcript.failure(QStringLiteral("agent.CommandComplete"), {id}, e);
+               });
+    emit commandCompleted(id);
+}
+
+std::vector<int32_t> ScriptedHost::outstanding() const
+{
+    std::vector<int32_t> ids;
+    for (const Pending &p : m_pending)
+        ids.push_back(p.post.id);
+    return ids;
+}
+
+bool ScriptedHost::isOutstanding(int32_t id) const
+{
+    return std::any_of(m_pending.begin(), m_pending.end(), [id](const Pending &p) { return p.post.id == id; });
+}
+
+bool ScriptedHost::complete(int32_t id) { return finish(id, Ending::Forced); }
+
+void ScriptedHost::completeAll()
+{
+    for (int32_t id : outstanding())
+        finish(id, Ending::Forced);
+}
+
+void ScriptedHost::instructionAccumulator(const Variant &block)
+{
+    m_transcript.assignment(QStringLiteral("InstructionAccumulator"), block);
+    m_blocks.push_back(block);
+}
+
+void ScriptedHost::agentComplete(const Variant &cancelled)
+{
+    m_transcript.call(QStringLiteral("AgentComplete"), {cancelled});
+    const bool flag = cancelled.toBool();
+    m_agentCompleted = flag;
+    emit agentCompletedSignal(flag);
+    if (m_terminateOnComplete)
+        QMetaObject::invokeMethod(
+            this, [this] { runGuarded("ScriptedHost::terminateAgent", [this] { terminateAgent(); }); },
+            Qt::QueuedConnection);
+}
+
+void ScriptedHost::monitorEventPost(const Variant &event, const Variant &data)
+{
+    m_transcript.call(QStringLiteral("MonitorEventPost"), {event, data});
+    m_monitorEventData.push_back(data);
+}
+
+} // namespace quorvane

@@ -1,0 +1,479 @@
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 10000;
+constexpr int MaxKeyNameLength = 255;
+constexpr int SchemaVersion = 1;
+
+enum Slot {
+    FindChild,
+    KeyExists,
+    GetValue,
+    ListChildren,
+    ListValues,
+    KeyName,
+    InsertKey,
+    UpsertValue,
+    DeleteValueSlot,
+    DeleteKeySlot,
+    SlotCount
+};
+
+QString folded(const QString &name) { return name.toCaseFolded(); }
+
+} // namespace
+
+// Binds and steps a cached statement; resets it when the scope ends so that no read transaction
+// stays open between calls (which would keep a WAL snapshot and hide other processes' writes).
+class RegistryStore::Statement {
+public:
+    explicit Statement(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    ~Statement()
+    {
+        if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    explicit operator bool() const { return m_stmt != nullptr; }
+    void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void bind(int i, const QString &s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bindBlob(int i, const QByteArray &b)
+    {
+        sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    int step() { return sqlite3_step(m_stmt); }
+    int64_t int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    QString text(int col) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+    }
+    QByteArray blob(int col) const
+    {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, col));
+    }
+
+private:
+    sqlite3_stmt *m_stmt;
+};
+
+RegistryStore::RegistryStore(QString path) : m_path(std::move(path)), m_statements(SlotCount, nullptr) {}
+
+RegistryStore::~RegistryStore()
+{
+    for (sqlite3_stmt *stmt : m_statements)
+        sqlite3_finalize(stmt);
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+std::shared_ptr<RegistryStore> RegistryStore::current()
+{
+    // One connection per thread: SQLite connections must not be shared between threads without
+    // serialisation, and the agent has a single user-interface thread anyway.
+    thread_local std::shared_ptr<RegistryStore> store;
+    QString path = qEnvironmentVariable("QUORVANE_REGISTRY");
+    if (path.isEmpty())
+        path = defaultPath();
+    if (!store || store->path() != path)
+        store = std::make_shared<RegistryStore>(path);
+    return store;
+}
+
+QString RegistryStore::defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/quorvane/registry.sqlite");
+}
+
+std::optional<RegistryStore::Hive> RegistryStore::hiveByName(QStringView name)
+{
+    if (name.compare(u"HKEY_LOCAL_MACHINE", Qt::CaseInsensitive) == 0 || name.compare(u"HKLM", Qt::CaseInsensitive) == 0)
+        return LocalMachine;
+    if (name.compare(u"HKEY_CLASSES_ROOT", Qt::CaseInsensitive) == 0 || name.compare(u"HKCR", Qt::CaseInsensitive) == 0)
+        return ClassesRoot;
+    return std::nullopt;
+}
+
+QString RegistryStore::hiveName(Hive hive)
+{
+    return hive == LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CLASSES_ROOT");
+}
+
+std::optional<QStringList> RegistryStore::splitPath(QStringView path)
+{
+    QStringList parts;
+    if (path.isEmpty())
+        return parts;
+    if (path.endsWith(u'\\'))
+        path.chop(1);
+    for (QStringView part : path.split(u'\\')) {
+        if (part.isEmpty() || part.size() > MaxKeyNameLength)
+            return std::nullopt;
+        parts.append(part.toString());
+    }
+    return parts;
+}
+
+// ---- connection -------------------------------------------------------------------------
+
+void RegistryStore::openConnection(bool create)
+{
+    const QByteArray file = QFile::encodeName(m_path);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        if (create || sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return;
+        }
+    } else {
+        m_writable = true;
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    // In WAL mode NORMAL loses no committed write on a crash of the program, only possibly the
+    // last transactions on a power failure, and spares an fsync per write.
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    m_db = db;
+}
+
+bool RegistryStore::openForReading()
+{
+    if (m_db)
+        return true;
+    if (!QFileInfo::exists(m_path))
+        return false; // a store that does not exist yet reads as empty
+    openConnection(false);
+    return m_db != nullptr;
+}
+
+void RegistryStore::openForWriting()
+{
+    if (m_db && !m_writable)
+        fail("the registry store is read-only");
+    if (!m_db) {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        openConnection(true);
+        if (!m_db)
+            throw RegistryStoreError("cannot create the registry store " + m_path.toStdString());
+    }
+    if (m_schemaReady)
+        return;
+    int version = 0;
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            version = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    if (version != SchemaVersion)
+        initializeSchema();
+    m_schemaReady = true;
+}
+
+void RegistryStore::initializeSchema()
+{
+    // WAL lets readers go on while another process writes; it is a property of the file, so
+    // setting it once is enough, but setting it again is harmless.
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("cannot switch the registry store to WAL mode");
+    static const char *const schema = R"sql(
+        BEGIN IMMEDIATE;
+        CREATE TABLE IF NOT EXISTS reg_keys(
+            id INTEGER PRIMARY KEY,
+            parent INTEGER REFERENCES reg_keys(id) ON DELETE CASCADE,
+            name TEXT NOT NULL,
+            folded TEXT NOT NULL,
+            UNIQUE(parent, folded));
+        CREATE TABLE IF NOT EXISTS reg_values(
+            id INTEGER PRIMARY KEY,
+            key INTEGER NOT NULL REFERENCES reg_keys(id) ON DELETE CASCADE,
+            name TEXT NOT NULL,
+            folded TEXT NOT NULL,
+            type INTEGER NOT NULL,
+            data BLOB NOT NULL,
+            UNIQUE(key, folded));
+        INSERT OR IGNORE INTO reg_keys(id, parent, name, folded) VALUES
+            (1, NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'),
+            (2, NULL, 'HKEY_CLASSES_ROOT', 'hkey_classes_root');
+        PRAGMA user_version = 1;
+        COMMIT;
+    )sql";
+    if (sqlite3_exec(m_db, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(m_db);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw RegistryStoreError("cannot create the registry schema: " + message);
+    }
+}
+
+sqlite3_stmt *RegistryStore::prepare(int slot, const char *sql)
+{
+    if (!m_statements[slot]) {
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statements[slot], nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statements[slot]);
+            m_statements[slot] = nullptr; // e.g. the tables do not exist yet: reads as empty
+        }
+    }
+    return m_statements[slot];
+}
+
+void RegistryStore::fail(const char *what)
+{
+    std::string message = what;
+    if (m_db)
+        message += std::string(": ") + sqlite3_errmsg(m_db);
+    throw RegistryStoreError(message + " (" + m_path.toStdString() + ")");
+}
+
+void RegistryStore::begin()
+{
+    if (m_depth++ > 0)
+        return;
+    openForWriting();
+    // IMMEDIATE takes the write lock at once, so two writers queue on the busy timeout instead
+    // of one of them failing later with a snapshot it can no longer upgrade.
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_depth = 0;
+        fail("cannot start a registry transaction");
+    }
+}
+
+void RegistryStore::commit()
+{
+    if (--m_depth > 0)
+        return;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        fail("cannot commit a registry transaction");
+    }
+}
+
+void RegistryStore::rollback()
+{
+    if (--m_depth > 0)
+        return;
+    if (m_db)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void RegistryStore::transaction(const std::function<void()> &body)
+{
+    begin();
+    try {
+        body();
+    } catch (...) {
+        // An inner failure spoils the whole transaction: the outermost level rolls back.
+        rollback();
+        throw;
+    }
+    commit();
+}
+
+// ---- reads ------------------------------------------------------------------------------
+
+std::optional<int64_t> RegistryStore::findKey(int64_t parent, QStringView path)
+{
+    const auto parts = splitPath(path);
+    if (!parts || !openForReading())
+        return std::nullopt;
+    if (parts->isEmpty())
+        return keyExists(parent) ? std::optional<int64_t>(parent) : std::nullopt;
+    int64_t id = parent;
+    for (const QString &part : *parts) {
+        Statement q(prepare(FindChild, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2"));
+        if (!q)
+            return std::nullopt;
+        q.bind(1, id);
+        q.bind(2, folded(part));
+        if (q.step() != SQLITE_ROW)
+            return std::nullopt;
+        id = q.int64(0);
+    }
+    return id;
+}
+
+bool RegistryStore::keyExists(int64_t key)
+{
+    if (key == 0 || !openForReading())
+        return false;
+    Statement q(prepare(KeyExists, "SELECT 1 FROM reg_keys WHERE id=?1"));
+    if (!q)
+        return false;
+    q.bind(1, key);
+    return q.step() == SQLITE_ROW;
+}
+
+std::optional<RegValue> RegistryStore::value(int64_t key, const QString &name)
+{
+    if (key == 0 || !openForReading())
+        return std::nullopt;
+    Statement q(prepare(GetValue, "SELECT name, type, data FROM reg_values WHERE key=?1 AND folded=?2"));
+    if (!q)
+        return std::nullopt;
+    q.bind(1, key);
+    q.bind(2, folded(name));
+    if (q.step() != SQLITE_ROW)
+        return std::nullopt;
+    return RegValue{q.text(0), uint32_t(q.int64(1)), q.blob(2)};
+}
+
+QStringList RegistryStore::subkeyNames(int64_t key)
+{
+    QStringList names;
+    if (key == 0 || !openForReading())
+        return names;
+    Statement q(prepare(ListChildren, "SELECT name FROM reg_keys WHERE parent=?1 ORDER BY folded, id"));
+    if (!q)
+        return names;
+    q.bind(1, key);
+    while (q.step() == SQLITE_ROW)
+        names.append(q.text(0));
+    return names;
+}
+
+std::vector<RegValue> RegistryStore::values(int64_t key)
+{
+    std::vector<RegValue> result;
+    if (key == 0 || !openForReading())
+        return result;
+    Statement q(prepare(ListValues, "SELECT name, type, data FROM reg_values WHERE key=?1 ORDER BY id"));
+    if (!q)
+        return result;
+    q.bind(1, key);
+    while (q.step() == SQLITE_ROW)
+        result.push_back(RegValue{q.text(0), uint32_t(q.int64(1)), q.blob(2)});
+    return result;
+}
+
+QString RegistryStore::keyName(int64_t key)
+{
+    if (key == 0 || !openForReading())
+        return {};
+    Statement q(prepare(KeyName, "SELECT name FROM reg_keys WHERE id=?1"));
+    if (!q)
+        return {};
+    q.bind(1, key);
+    return q.step() == SQLITE_ROW ? q.text(0) : QString();
+}
+
+// ---- writes -----------------------------------------------------------------------------
+
+int64_t RegistryStore::createKey(int64_t parent, const QStringList &components, int *failedComponent)
+{
+    int index = 0;
+    int64_t id = parent;
+    try {
+        transaction([&] {
+            if (!keyExists(parent))
+                fail("the parent key no longer exists");
+            for (; index < components.size(); ++index) {
+                const QString &part = components[index];
+                if (part.isEmpty() || part.size() > MaxKeyNameLength || part.contains(u'\\'))
+                    throw RegistryStoreError("invalid key name");
+                {
+                    Statement q(prepare(FindChild, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2"));
+                    q.bind(1, id);
+                    q.bind(2, folded(part));
+                    if (q.step() == SQLITE_ROW) {
+                        id = q.int64(0);
+                        continue;
+                    }
+                }
+                Statement ins(prepare(InsertKey, "INSERT INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)"));
+                if (!ins)
+                    fail("cannot prepare a key insert");
+                ins.bind(1, id);
+                ins.bind(2, part);
+                ins.bind(3, folded(part));
+                if (ins.step() != SQLITE_DONE)
+                    fail("cannot create a key");
+                id = sqlite3_last_insert_rowid(m_db);
+            }
+        });
+    } catch (...) {
+        if (failedComponent)
+            *failedComponent = std::min<int>(index, int(components.size()) - 1);
+        throw;
+    }
+    return id;
+}
+
+void RegistryStore::setValue(int64_t key, const RegValue &v)
+{
+    if (v.name.size() > 16383)
+        throw RegistryStoreError("value name too long");
+    transaction([&] {
+        Statement q(prepare(UpsertValue,
+                            "INSERT INTO reg_values(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                            "ON CONFLICT(key, folded) DO UPDATE SET type=excluded.type, data=excluded.data"));
+        if (!q)
+            fail("cannot prepare a value write");
+        q.bind(1, key);
+        q.bind(2, v.name);
+        q.bind(3, folded(v.name));
+        q.bind(4, int64_t(v.type));
+        q.bindBlob(5, v.data.isNull() ? QByteArray("", 0) : v.data);
+        if (q.step() != SQLITE_DONE)
+            fail("cannot write a value"); // also when the key was deleted meanwhile
+    });
+}
+
+bool RegistryStore::deleteValue(int64_t key, const QString &name)
+{
+    bool deleted = false;
+    transaction([&] {
+        Statement q(prepare(DeleteValueSlot, "DELETE FROM reg_values WHERE key=?1 AND folded=?2"));
+        if (!q)
+            fail("cannot prepare a value delete");
+        q.bind(1, key);
+        q.bind(2, folded(name));
+        if (q.step() != SQLITE_DONE)
+            fail("cannot delete a value");
+        deleted = sqlite3_changes(m_db) > 0;
+    });
+    return deleted;
+}
+
+void RegistryStore::deleteKey(int64_t key)
+{
+    if (key == LocalMachine || key == ClassesRoot)
+        throw RegistryStoreError("a hive cannot be deleted");
+    transaction([&] {
+        // The foreign keys cascade to every subkey and value below.
+        Statement q(prepare(DeleteKeySlot, "DELETE FROM reg_keys WHERE id=?1"));
+        if (!q)
+            fail("cannot prepare a key delete");
+        q.bind(1, key);
+        if (q.step() != SQLITE_DONE)
+            fail("cannot delete a key");
+        if (sqlite3_changes(m_db) == 0)
+            throw RegistryStoreError("the key no longer exists");
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quorvane {
+
+// Value types as the .reg text format and the registry number them.
+namespace regtype {
+inline constexpr uint32_t None = 0;
+inline constexpr uint32_t String = 1;       // REG_SZ
+inline constexpr uint32_t ExpandString = 2; // REG_EXPAND_SZ
+inline constexpr uint32_t Binary = 3;       // REG_BINARY
+inline constexpr uint32_t Dword = 4;        // REG_DWORD (little endian)
+inline constexpr uint32_t MultiString = 7;  // REG_MULTI_SZ
+inline constexpr uint32_t Qword = 11;       // REG_QWORD
+} // namespace regtype
+
+struct RegValue {
+    QString name;        // "" is the key's default value
+    uint32_t type = regtype::String;
+    QByteArray data;     // raw bytes; strings are UTF-8 with their terminating NUL
+    bool operator==(const RegValue &) const = default;
+};
+
+// A failed write (store not creatable, locked for too long, key vanished, disk full...).
+class RegistryStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The registry the agent and the host share: one SQLite database per user (or the file named by
+// QUORVANE_REGISTRY) holding the hives HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT.
+//
+// Key and value names compare without case (Unicode case folding) and keep the spelling they
+// were created with. Subkeys enumerate in case-folded alphabetical order, values in the order
+// they were first written. The database runs in WAL mode with a busy timeout, and every write
+// is one IMMEDIATE transaction, so that the host and the agent writing at the same time
+// serialise instead of failing or losing a write.
+//
+// A store file that does not exist reads as empty; the first write creates it. Reading never
+// throws; writing throws RegistryStoreError. Keys are referred to by id; 0 means none.
+class RegistryStore {
+public:
+    enum Hive : int64_t { LocalMachine = 1, ClassesRoot = 2 };
+
+    explicit RegistryStore(QString path);
+    ~RegistryStore();
+    RegistryStore(const RegistryStore &) = delete;
+    RegistryStore &operator=(const RegistryStore &) = delete;
+
+    // The store of this process: QUORVANE_REGISTRY when set, else defaultPath(). The connection
+    // is reused while the variable keeps naming the same file.
+    static std::shared_ptr<RegistryStore> current();
+    // $XDG_CONFIG_HOME/quorvane/registry.sqlite (~/.config/quorvane/registry.sqlite).
+    static QString defaultPath();
+
+    static std::optional<Hive> hiveByName(QStringView name); // "HKEY_LOCAL_MACHINE", "HKLM", ...
+    static QString hiveName(Hive hive);
+
+    const QString &path() const { return m_path; }
+
+    // A key path relative to a parent, components separated by "\"; a trailing "\" is ignored,
+    // an empty path is the parent itself. Empty or over-long components make a path invalid.
+    static std::optional<QStringList> splitPath(QStringView path);
+
+    // Reads.
+    std::optional<int64_t> findKey(int64_t parent, QStringView path);
+    bool keyExists(int64_t key);
+    std::optional<RegValue> value(int64_t key, const QString &name);
+    QStringList subkeyNames(int64_t key);
+    std::vector<RegValue> values(int64_t key);
+    QString keyName(int64_t key); // as spelled when created
+
+    // Writes (each its own transaction unless inside transaction()).
+    // Creates every missing level; `failedComponent` receives the index of the component that
+    // could not be opened or created when this throws.
+    int64_t createKey(int64_t parent, const QStringList &components, int *failedComponent = nullptr);
+    void setValue(int64_t key, const RegValue &value);
+    bool deleteValue(int64_t key, const QString &name);
+    // Deletes the key and everything below it. Hive roots cannot be deleted.
+    void deleteKey(int64_t key);
+
+    // Runs `body` as one transaction: every write inside it lands, or (when it throws) none does.
+    void transaction(const std::function<void()> &body);
+
+private:
+    class Statement;
+    bool openForReading();
+    void openForWriting();
+    void openConnection(bool create);
+    void initializeSchema();
+    sqlite3_stmt *prepare(int slot, const char *sql);
+    [[noreturn]] void fail(const char *what);
+    void begin();
+    void commit();
+    void rollback();
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    bool m_writable = false;
+    bool m_schemaReady = false;
+    int m_depth = 0;
+    std::vector<sqlite3_stmt *> m_statements;
+};
+
+} // namespace quorvane

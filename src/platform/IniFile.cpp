@@ -186,7 +186,9 @@ int16_t WriteIniString(const QString &file, const QString &section, const QStrin
     const QFileInfo info(file);
     if (!info.dir().exists())
         return 0;
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
+    // A file without its owner's write permission counts as read-only even for a user who could
+    // write it anyway, as the read-only attribute does.
+    if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & QFile::WriteOwner)))
         return 0;
 
     // The lock covers read-modify-write, so that two writers of different keys both land.

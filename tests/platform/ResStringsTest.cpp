@@ -254,8 +254,9 @@ TEST(ShippedStringTables, EnglishReadsThroughTheLookup)
     EXPECT_EQ(FormatResString(41001, GetResString(41033)), u"Measure Circle");
     EXPECT_EQ(GetResString(41999), u"[Missing text 41999]");
     for (const int32_t id : AgentResourceIds()) {
-        if (id % 1000 != 0)
-            EXPECT_FALSE(GetResString(id).startsWith(u"[Missing")) << id;
+        if (id % 1000 == 0)
+            continue;
+        EXPECT_FALSE(GetResString(id).startsWith(u"[Missing")) << id;
     }
     ShutdownResStrings();
     SetProgramDirectory(QString());

@@ -1,0 +1,272 @@
+#include "graphics/PartGraphic.h"
+
+#include "graphics/SurfaceConstants.h"
+#include "graphics/modGraphics.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+struct Bounds {
+    int16_t fewest;
+    int16_t most;
+};
+constexpr Bounds pointBounds[] = {
+    {1, 1},                        // point
+    {2, PartGraphic::NoLimit},     // line
+    {3, PartGraphic::NoLimit},     // plane
+    {3, PartGraphic::NoLimit},     // circle
+    {5, PartGraphic::NoLimit},     // ellipse
+    {5, PartGraphic::NoLimit},     // cylinder
+    {4, PartGraphic::NoLimit},     // sphere
+    {6, PartGraphic::NoLimit},     // cone
+    {3, PartGraphic::NoLimit},     // width
+    {3, 3},                        // offset plane
+    {6, 6},                        // step cylinder
+    {3, PartGraphic::NoLimit},     // circular plane
+    {1, 1},                        // radial point
+};
+bool validType(int16_t type) { return type >= 0 && type <= schematic::RadialPoint; }
+} // namespace
+
+int16_t PartGraphic::fewestPoints(int16_t type) { return validType(type) ? pointBounds[type].fewest : 0; }
+int16_t PartGraphic::mostPoints(int16_t type) { return validType(type) ? pointBounds[type].most : NoLimit; }
+
+const DispatchTable<PartGraphic> &PartGraphic::dispatchTable()
+{
+    using T = PartGraphic;
+    static const DispatchTable<T> table(QStringLiteral("_PartGraphic"), {
+        Members::get("OriginX", VarType::Empty, [](T &g, Args &) -> Variant { return g.OriginX(); }),
+        Members::put("OriginX", {"value"}, [](T &g, Args &a) -> Variant { g.setOriginX(a[0]); return {}; }),
+        Members::get("OriginY", VarType::Empty, [](T &g, Args &) -> Variant { return g.OriginY(); }),
+        Members::put("OriginY", {"value"}, [](T &g, Args &a) -> Variant { g.setOriginY(a[0]); return {}; }),
+        Members::get("Height", VarType::Empty, [](T &g, Args &) -> Variant { return g.Height(); }),
+        Members::put("Height", {"value"}, [](T &g, Args &a) -> Variant { g.setHeight(a[0]); return {}; }),
+        Members::get("Width", VarType::Empty, [](T &g, Args &) -> Variant { return g.Width(); }),
+        Members::put("Width", {"value"}, [](T &g, Args &a) -> Variant { g.setWidth(a[0]); return {}; }),
+        Members::get("CrossHair", VarType::Boolean, [](T &g, Args &) -> Variant { return g.CrossHair(); }),
+        Members::put("CrossHair", {"value", VarType::Boolean},
+                     [](T &g, Args &a) -> Variant { g.setCrossHair(a[0].toBool()); return {}; }),
+        Members::get("ShowPoints", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowPoints(); }),
+        Members::put("ShowPoints", {"value", VarType::Boolean},
+                     [](T &g, Args &a) -> Variant { g.setShowPoints(a[0].toBool()); return {}; }),
+        Members::get("ShowVector", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowVector(); }),
+        Members::put("ShowVector", {"value", VarType::Boolean},
+                     [](T &g, Args &a) -> Variant { g.setShowVector(a[0].toBool()); return {}; }),
+        Members::get("ShowPlane", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowPlane(); }),
+        Members::put("ShowPlane", {"value", VarType::Boolean},
+                     [](T &g, Args &a) -> Variant { g.setShowPlane(a[0].toBool()); return {}; }),
+        Members::get("GraphicColor", VarType::Int32, [](T &g, Args &) -> Variant { return g.GraphicColor(); }),
+        Members::put("GraphicColor", {"value", VarType::Int32},
+                     [](T &g, Args &a) -> Variant { g.setGraphicColor(a[0].toInt32()); return {}; }),
+        Members::get("GraphicWidth", VarType::Int16, [](T &g, Args &) -> Variant { return g.GraphicWidth(); }),
+        Members::put("GraphicWidth", {"value", VarType::Int16},
+                     [](T &g, Args &a) -> Variant { g.setGraphicWidth(a[0].toInt16()); return {}; }),
+        Members::put("SelectedPoint", {"value"},
+                     [](T &g, Args &a) -> Variant { g.setSelectedPoint(a[0]); return {}; }),
+        Members::get("Points", VarType::Int16, [](T &g, Args &) -> Variant { return g.Points(); }),
+        Members::put("Points", {"value", VarType::Int16},
+                     [](T &g, Args &a) -> Variant { g.setPoints(a[0].toInt16()); return {}; }),
+        Members::get("GraphicControl", VarType::Object,
+                     [](T &g, Args &) -> Variant { return g.GraphicControl(); }),
+        Members::putRef("GraphicControl", {"value", VarType::Object},
+                        [](T &g, Args &a) -> Variant { g.setGraphicControl(a[0].toObject()); return {}; }),
+        Members::get("GraphicType", VarType::Int16, [](T &g, Args &) -> Variant { return g.GraphicType(); }),
+        Members::put("GraphicType", {"value", VarType::Int16},
+                     [](T &g, Args &a) -> Variant { g.setGraphicType(a[0].toInt16()); return {}; }),
+        Members::method("Reset", {}, VarType::Empty, [](T &g, Args &) -> Variant { g.Reset(); return {}; }),
+        Members::method("MeasuredPoint", {{"iPointIndex", VarType::Int16}, {"bSelection", VarType::Boolean}},
+                        VarType::Empty, [](T &g, Args &a) -> Variant {
+                            g.MeasuredPoint(a[0].toInt16(), a[1].toBool());
+                            return {};
+                        }),
+        Members::method("GraphicDraw", {}, VarType::Empty,
+                        [](T &g, Args &) -> Variant { g.GraphicDraw(); return {}; }),
+        Members::method("GraphicClear", {}, VarType::Empty,
+                        [](T &g, Args &) -> Variant { g.GraphicClear(); return {}; }),
+    });
+    return table;
+}
+
+void PartGraphic::putWholeNumber(float &field, const Variant &value)
+{
+    if (IsDrawable())
+        field = float(std::floor(value.toDouble()));
+}
+
+void PartGraphic::putFlag(bool &field, bool value)
+{
+    if (IsDrawable())
+        field = value;
+}
+
+void PartGraphic::setGraphicColor(int32_t colour)
+{
+    if (!IsDrawable())
+        return;
+    m_graphicColor = colour;
+    m_surface->put(u"ForeColor", colour);
+}
+
+void PartGraphic::setGraphicWidth(int16_t width)
+{
+    if (!IsDrawable())
+        return;
+    m_graphicWidth = width;
+    m_surface->put(u"DrawWidth", width);
+}
+
+void PartGraphic::setGraphicControl(DispatchPtr surface)
+{
+    m_surface = std::move(surface);
+    // Releasing the surface (Set ... = Nothing) leaves nothing to read from.
+    if (!m_surface)
+        return;
+    Dispatch &s = *m_surface;
+    m_graphicWidth = s.get(u"DrawWidth").toInt16();
+    m_graphicColor = s.get(u"ForeColor").toInt32();
+    m_height = s.get(u"Height").toSingle();
+    m_width = s.get(u"Width").toSingle();
+    m_originX = float(s.get(u"Left").toDouble() + double(m_width) / 2);
+    m_originY = float(s.get(u"Top").toDouble() + double(m_height) / 2);
+    s.put(u"FillStyle", surface::FillTransparent);
+}
+
+void PartGraphic::setGraphicType(int16_t type)
+{
+    if (!validType(type)) {
+        m_type = schematic::None;
+        return;
+    }
+    m_type = type;
+    m_useProjected = false;
+    setPoints(m_points);
+    m_pointArray.assign(std::size_t(m_points) + 1, GraphicPoint{});
+}
+
+void PartGraphic::setPoints(int16_t points)
+{
+    if (!IsDrawable())
+        return;
+    m_points = std::min(std::max(points, fewestPoints(m_type)), mostPoints(m_type));
+    m_pointArray.resize(std::size_t(m_points) + 1);
+    if (m_useProjected)
+        m_projected.resize(std::size_t(m_points) + 1);
+}
+
+void PartGraphic::Reset()
+{
+    m_crossHair = m_showPoints = m_showVector = false;
+    m_showPlane = true;
+    m_height = m_width = m_originX = m_originY = 0;
+    m_surface.reset();
+    m_type = schematic::None;
+    m_points = 0;
+    m_pointArray.clear();
+    m_projected.clear();
+    m_useProjected = false;
+}
+
+void PartGraphic::MeasuredPoint(int16_t pointIndex, bool selection)
+{
+    if (!IsDrawable() || !m_showPoints || pointIndex < 1 || pointIndex > m_points)
+        return;
+    m_pointArray[std::size_t(pointIndex)].Measured = selection;
+    redrawMarker(pointIndex);
+}
+
+void PartGraphic::setSelectedPoint(const Variant &point)
+{
+    if (!IsDrawable() || !m_showPoints)
+        return;
+    const int16_t index = point.toInt16();
+    if (index < 1 || index > m_points)
+        return;
+    m_surface->put(u"FillStyle", surface::FillTransparent);
+    for (int16_t i = 1; i <= m_points; ++i) {
+        if (m_pointArray[std::size_t(i)].Selected) {
+            m_pointArray[std::size_t(i)].Selected = false;
+            redrawMarker(i);
+        }
+    }
+    m_pointArray[std::size_t(index)].Selected = true;
+    redrawMarker(index);
+}
+
+void PartGraphic::redrawMarker(int16_t index)
+{
+    const GraphicPoint &p = m_pointArray[std::size_t(index)];
+    DrawPointMarker(p.X, p.Y, p.Selected, p.Measured);
+    if (m_useProjected && std::size_t(index) < m_projected.size()) {
+        const GraphicPoint &q = m_projected[std::size_t(index)];
+        DrawPointMarker(q.X, q.Y, p.Selected, p.Measured);
+    }
+}
+
+void PartGraphic::GraphicDraw()
+{
+    if (!IsDrawable())
+        return;
+    switch (m_type) {
+    case schematic::Point: DrawPointGraphic(); break;
+    case schematic::Line: DrawLineGraphic(); break;
+    case schematic::Plane: DrawPlaneGraphic(); break;
+    case schematic::Circle:
+    case schematic::CircularPlane:
+    case schematic::RadialPoint: DrawCircleGraphic(); break;
+    case schematic::Ellipse: DrawEllipseGraphic(); break;
+    case schematic::Cylinder: DrawCylinderGraphic(); break;
+    case schematic::Sphere: DrawSphereGraphic(); break;
+    case schematic::Cone: DrawConeGraphic(); break;
+    case schematic::Width: DrawWidthGraphic(); break;
+    case schematic::OffsetPlane: DrawOffsetPlaneGraphic(); break;
+    case schematic::StepCylinder: DrawStepCylinderGraphic(); break;
+    default: break;
+    }
+}
+
+void PartGraphic::GraphicClear()
+{
+    if (IsDrawable())
+        m_surface->call(u"Cls");
+}
+
+void PartGraphic::DrawPointMarker(float x, float y, bool selected, bool measured)
+{
+    Dispatch &s = *m_surface;
+    const Variant style = s.get(u"DrawStyle");
+    const Variant fillStyle = s.get(u"FillStyle");
+    const Variant fillColour = s.get(u"FillColor");
+    s.put(u"DrawWidth", int16_t(1));
+    s.put(u"FillStyle", surface::FillSolid);
+    s.put(u"ForeColor", surface::Black);
+    s.put(u"FillColor", measured ? surface::Yellow : surface::White);
+    modGraphics::DrawCircle(s, x, y, 60, surface::FillSolid);
+    s.put(u"DrawStyle", surface::Solid);
+    s.put(u"FillColor", surface::Black);
+    if (selected) {
+        modGraphics::DrawCircle(s, x, y, 30, surface::FillSolid);
+    } else {
+        // Each arm ends at +45: the surface leaves a line's last pixel off, so the plus comes
+        // out even on the screen's pixel grid.
+        modGraphics::DrawLine(s, x, y - 30, x, y + 45);
+        modGraphics::DrawLine(s, x - 30, y, x + 45, y);
+    }
+    s.put(u"DrawStyle", style);
+    s.put(u"FillStyle", fillStyle);
+    s.put(u"FillColor", fillColour);
+    s.put(u"DrawWidth", m_graphicWidth);
+    s.put(u"ForeColor", m_graphicColor);
+}
+
+void PartGraphic::DrawVectorMark(float x, float y, float length)
+{
+    Dispatch &s = *m_surface;
+    const Variant colour = s.get(u"ForeColor");
+    s.put(u"ForeColor", surface::Red);
+    modGraphics::DrawArrow(s, x, y, length);
+    s.put(u"ForeColor", colour);
+}
+
+} // namespace quorvane

@@ -1,0 +1,186 @@
+#include "graphics/RasterSurface.h"
+
+#include "automation/BasicConversions.h"
+#include "graphics/DeviceContext.h"
+#include "graphics/GdiBitmap.h"
+#include "graphics/PixelPainter.h"
+#include "graphics/SurfaceConstants.h"
+#include "platform/ScreenMetrics.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace quorvane {
+
+namespace {
+constexpr int32_t InvalidPropertyValue = 380;
+}
+
+RasterSurface::RasterSurface(QSize pixels)
+    : RasterSurface(pixels, ScreenMetrics::current().twipsPerPixelX, ScreenMetrics::current().twipsPerPixelY)
+{
+}
+
+RasterSurface::RasterSurface(QSize pixels, int twipsPerPixelX, int twipsPerPixelY)
+    : m_bitmap(GdiBitmap::colour(pixels.width(), pixels.height(), Qt::white)),
+      m_tx(std::max(1, twipsPerPixelX)), m_ty(std::max(1, twipsPerPixelY))
+{
+    m_dc = DeviceContext::forWindow(m_bitmap);
+    penChanged();
+}
+
+RasterSurface::~RasterSurface() = default;
+
+const DispatchTable<RasterSurface> &RasterSurface::dispatchTable()
+{
+    using T = RasterSurface;
+    static const DispatchTable<T> table(QStringLiteral("RasterSurface"), {
+        Members::get("DrawStyle", VarType::Int16, [](T &s, Args &) -> Variant { return s.m_drawStyle; }),
+        Members::put("DrawStyle", {"value", VarType::Int16},
+                     [](T &s, Args &a) -> Variant { s.setDrawStyle(a[0].toInt16()); return {}; }),
+        Members::get("DrawWidth", VarType::Int16, [](T &s, Args &) -> Variant { return s.m_drawWidth; }),
+        Members::put("DrawWidth", {"value", VarType::Int16},
+                     [](T &s, Args &a) -> Variant { s.setDrawWidth(a[0].toInt16()); return {}; }),
+        Members::get("ForeColor", VarType::Int32, [](T &s, Args &) -> Variant { return s.m_foreColor; }),
+        Members::put("ForeColor", {"value", VarType::Int32},
+                     [](T &s, Args &a) -> Variant { s.setForeColor(a[0].toInt32()); return {}; }),
+        Members::get("FillStyle", VarType::Int16, [](T &s, Args &) -> Variant { return s.m_fillStyle; }),
+        Members::put("FillStyle", {"value", VarType::Int16},
+                     [](T &s, Args &a) -> Variant { s.setFillStyle(a[0].toInt16()); return {}; }),
+        Members::get("FillColor", VarType::Int32, [](T &s, Args &) -> Variant { return s.m_fillColor; }),
+        Members::put("FillColor", {"value", VarType::Int32},
+                     [](T &s, Args &a) -> Variant { s.setFillColor(a[0].toInt32()); return {}; }),
+        Members::get("Height", VarType::Single,
+                     [](T &s, Args &) -> Variant { return float(s.sizePixels().height() * s.m_ty); }),
+        Members::get("Width", VarType::Single,
+                     [](T &s, Args &) -> Variant { return float(s.sizePixels().width() * s.m_tx); }),
+        Members::get("Left", VarType::Single, [](T &s, Args &) -> Variant { return float(s.m_left); }),
+        Members::get("Top", VarType::Single, [](T &s, Args &) -> Variant { return float(s.m_top); }),
+        Members::get("hdc", VarType::Object, [](T &s, Args &) -> Variant { return s.deviceContext(); }),
+        Members::method("Cls", {}, VarType::Empty, [](T &s, Args &) -> Variant { s.Cls(); return {}; }),
+        Members::method("Line",
+                        {{"flags", VarType::Int16}, {"x1", VarType::Single}, {"y1", VarType::Single},
+                         {"x2", VarType::Single}, {"y2", VarType::Single}, {"color", VarType::Int32}},
+                        VarType::Empty, [](T &s, Args &a) -> Variant {
+                            s.Line(a[0].toInt16(), a[1].toSingle(), a[2].toSingle(), a[3].toSingle(),
+                                   a[4].toSingle());
+                            return {};
+                        }),
+        Members::method("Circle",
+                        {{"flags", VarType::Int16}, {"x", VarType::Single}, {"y", VarType::Single},
+                         {"radius", VarType::Single}, {"color", VarType::Int32}, {"start", VarType::Single},
+                         {"end", VarType::Single}, {"aspect", VarType::Single}},
+                        VarType::Empty, [](T &s, Args &a) -> Variant {
+                            s.Circle(a[0].toInt16(), a[1].toSingle(), a[2].toSingle(), a[3].toSingle(),
+                                     a[5].toSingle(), a[6].toSingle(), a[7].toSingle());
+                            return {};
+                        }),
+    });
+    return table;
+}
+
+const QImage &RasterSurface::image() const { return m_bitmap->image(); }
+QSize RasterSurface::sizePixels() const { return m_bitmap->image().size(); }
+
+void RasterSurface::resize(QSize pixels)
+{
+    m_bitmap->resize(pixels.width(), pixels.height(), PixelPen::fromColorRef(m_backColor));
+}
+
+void RasterSurface::setPosition(double left, double top)
+{
+    m_left = left;
+    m_top = top;
+}
+
+void RasterSurface::setBackColor(int32_t colour) { m_backColor = colour; }
+
+std::shared_ptr<DeviceContext> RasterSurface::deviceContext() { return m_dc; }
+
+void RasterSurface::invalidValue(const char *property) const
+{
+    throw AutomationError(InvalidPropertyValue, errorSource(),
+                          QStringLiteral("Invalid property value (%1)").arg(QLatin1String(property)));
+}
+
+void RasterSurface::setDrawStyle(int16_t style)
+{
+    if (style < surface::Solid || style > surface::InsideSolid)
+        invalidValue("DrawStyle");
+    m_drawStyle = style;
+    penChanged();
+}
+
+void RasterSurface::setDrawWidth(int16_t width)
+{
+    if (width < 1)
+        invalidValue("DrawWidth");
+    m_drawWidth = width;
+    penChanged();
+}
+
+void RasterSurface::setForeColor(int32_t colour)
+{
+    m_foreColor = colour & 0xFFFFFF;
+    penChanged();
+}
+
+void RasterSurface::setFillStyle(int16_t style)
+{
+    // 2..7 are hatch patterns on a picture box; nothing here uses them, they draw unfilled.
+    if (style < 0 || style > 7)
+        invalidValue("FillStyle");
+    m_fillStyle = style;
+}
+
+void RasterSurface::setFillColor(int32_t colour) { m_fillColor = colour & 0xFFFFFF; }
+
+PixelPen RasterSurface::pen() const
+{
+    return PixelPen{PixelPen::fromColorRef(m_foreColor), m_drawWidth, m_drawStyle};
+}
+
+void RasterSurface::penChanged() { m_dc->setPen(pen()); }
+
+QPoint RasterSurface::toPixels(double x, double y) const
+{
+    return QPoint(int(basic::roundHalfEven(x / m_tx)), int(basic::roundHalfEven(y / m_ty)));
+}
+
+void RasterSurface::Cls()
+{
+    m_bitmap->image().fill(PixelPen::fromColorRef(m_backColor));
+    m_current = QPointF(0, 0);
+}
+
+void RasterSurface::Line(int16_t flags, float x1, float y1, float x2, float y2)
+{
+    const QPointF from = (flags & surface::LineFromStart) ? QPointF(x1, y1) : m_current;
+    const QPointF to(x2, y2);
+    PixelPainter(m_bitmap->image()).line(toPixels(from.x(), from.y()), toPixels(to.x(), to.y()), pen());
+    m_current = to;
+}
+
+void RasterSurface::Circle(int16_t flags, float x, float y, float radius, float start, float end, float)
+{
+    const QPoint c = toPixels(x, y);
+    const int rx = int(basic::roundHalfEven(std::abs(radius) / m_tx));
+    const int ry = int(basic::roundHalfEven(std::abs(radius) / m_ty));
+    const QRect box(QPoint(c.x() - rx, c.y() - ry), QPoint(c.x() + rx, c.y() + ry));
+    PixelPainter painter(m_bitmap->image());
+    if ((flags & surface::CircleArc) == surface::CircleArc) {
+        const double startDegrees = std::abs(start) * 180.0 / std::numbers::pi;
+        double span = (std::abs(end) - std::abs(start)) * 180.0 / std::numbers::pi;
+        while (span <= 0)
+            span += 360;
+        painter.arc(box, startDegrees, span, pen());
+    } else {
+        std::optional<QColor> fill;
+        if (m_fillStyle == surface::FillSolid)
+            fill = PixelPen::fromColorRef(m_fillColor);
+        painter.ellipse(box, pen(), fill);
+    }
+    m_current = QPointF(x, y);
+}
+
+} // namespace quorvane

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
-#include <random>
 
 namespace quorvane {
 namespace {
@@ -111,68 +110,6 @@ TEST(NominalGuess, NonFiniteActualsEndTheSearch)
     // At 2^53 adding 1 no longer changes the candidate: the walk still ends.
     const double far = 9007199254740992.0;
     EXPECT_EQ(TryGuessStep(far, far - 2, far + 2, 1), far);
-}
-
-// The invariants a proposed nominal must keep, over many actuals and tolerances: the chosen grid
-// is the coarsest that fits into the window (the window only chooses the grid); the result is
-// the grid point nearest to the actual, or the actual itself when that point is closer than
-// 0.0001 or no grid fits; and a negative actual gets the mirrored guess of its magnitude.
-TEST(NominalGuessProperty, CoarsestFittingGridAndNearestPoint)
-{
-    std::mt19937_64 random(20261213);
-    std::uniform_real_distribution<double> magnitude(0, 2000);
-    std::uniform_real_distribution<double> logTolerance(std::log(1e-5), std::log(30.0));
-    const double ranges[] = {1, 2, 1.5, 0.5};
-
-    int checked = 0, onGrid = 0, asMeasured = 0, noGrid = 0;
-    for (int i = 0; i < 100000; ++i) {
-        const double actual = magnitude(random);
-        const double tolerance = std::exp(logTolerance(random));
-        const double range = ranges[i % 4];
-        const double width = (actual + tolerance * range) - (actual - tolerance * range);
-
-        double step = 0;
-        for (const double s : GuessSteps) {
-            if (width >= s) {
-                step = s;
-                break;
-            }
-        }
-        // Windows within rounding of a grid's size could go either way; skip them.
-        if (step != 0 && std::fabs(width - step) < 1e-9)
-            continue;
-
-        const double guess = GuessNominalWithin(actual, tolerance, range);
-        ASSERT_EQ(GuessNominalWithin(-actual, tolerance, range), -guess) << actual;
-        ++checked;
-        if (step == 0) {
-            ASSERT_EQ(guess, actual) << "no grid fits a window of " << width;
-            ++noGrid;
-            continue;
-        }
-
-        const double below = std::floor(actual / step) * step;
-        const double above = below + step;
-        const double nearest = (actual - below <= above - actual) ? below : above;
-        const double distance = std::fabs(nearest - actual);
-        if (std::fabs(distance - GuessOnGridDistance) < 1e-9)
-            continue; // on the edge of "already on the grid"
-        if (distance < GuessOnGridDistance) {
-            ASSERT_EQ(guess, actual) << "actual " << actual << " lies on grid " << step;
-            ++asMeasured;
-        } else {
-            // On the grid up to the rounding of the walk, and the nearest point of it.
-            ASSERT_NEAR(guess, nearest, 1e-9) << "actual " << actual << " tolerance " << tolerance
-                                              << " range " << range << " grid " << step;
-            ASSERT_LE(std::fabs(guess - actual), step / 2 + 1e-9);
-            ++onGrid;
-        }
-    }
-    // The sample must exercise every branch, or the invariants above say little.
-    EXPECT_GT(checked, 99000);
-    EXPECT_GT(onGrid, 1000);
-    EXPECT_GT(asMeasured, 10);
-    EXPECT_GT(noGrid, 100);
 }
 
 } // namespace

@@ -1,0 +1,189 @@
+#include "results/TolScheme.h"
+
+#include "automation/AutomationError.h"
+#include "automation/BasicConversions.h"
+#include "platform/RegEntry.h"
+#include "results/NominalGuess.h"
+
+namespace quorvane {
+
+const std::vector<QString> &TolScheme::FeatureKeys()
+{
+    static const std::vector<QString> keys = {
+        QStringLiteral("Point"),    QStringLiteral("Line"),     QStringLiteral("Plane"),
+        QStringLiteral("Circle"),   QStringLiteral("Ellipse"),  QStringLiteral("Cylinder"),
+        QStringLiteral("Sphere"),   QStringLiteral("Cone"),     QStringLiteral("Width"),
+        QStringLiteral("StepPlane"), QStringLiteral("StepCylinder"), QStringLiteral("BoltCircle"),
+    };
+    return keys;
+}
+
+QString TolScheme::CurrentSchemeKey() { return QStringLiteral("Orlenda\\TolSchemes") + QStringLiteral("\\Current"); }
+
+bool TolScheme::Initialize()
+{
+    m_name.clear();
+    m_currentFeature.clear();
+    m_tolRange = 1.0f;
+    return true;
+}
+
+void TolScheme::SetCurrentFeature(int32_t featureType)
+{
+    const char16_t *key = u"Point"; // the point types 1 and 10, and every unknown type
+    switch (featureType) {
+    case 2: key = u"Circle"; break;
+    case 3:
+    case 9: key = u"Plane"; break;
+    case 4: key = u"Cone"; break;
+    case 5: key = u"Cylinder"; break;
+    case 6: key = u"Ellipse"; break;
+    case 7:
+    case 14: key = u"Line"; break;
+    case 8: key = u"StepPlane"; break;
+    case 11: key = u"Sphere"; break;
+    case 12: key = u"StepCylinder"; break;
+    case 13: key = u"Width"; break;
+    case 15: key = u"BoltCircle"; break;
+    default: break;
+    }
+    m_currentFeature = QString::fromUtf16(key);
+}
+
+const QString *TolScheme::FeatureLevel(const QString &key) const
+{
+    for (const auto &[k, level] : m_featureLevels)
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return &level;
+    return nullptr;
+}
+
+QString *TolScheme::findLevel(const QString &key)
+{
+    return const_cast<QString *>(std::as_const(*this).FeatureLevel(key));
+}
+
+void TolScheme::raiseNotHeld() const
+{
+    // What a keyed collection raises for a key it does not hold.
+    AutomationError::raise(errors::InvalidCall, errorSource());
+}
+
+void TolScheme::SetFeatureLevel(const QString &key, const QString &level)
+{
+    QString *held = findLevel(key);
+    if (!held)
+        raiseNotHeld();
+    const bool valid = level == u"1" || level == u"2" || level == u"3";
+    *held = valid ? level : QStringLiteral("1");
+}
+
+double TolScheme::GetCurrentTolerance() const
+{
+    const QString *level = FeatureLevel(m_currentFeature);
+    if (!level)
+        raiseNotHeld();
+    if (*level == u"1")
+        return m_low;
+    if (*level == u"2")
+        return m_mid;
+    if (*level == u"3")
+        return m_high;
+    return 0;
+}
+
+void TolScheme::SetTolerances(double low, double mid, double high, double angle)
+{
+    m_low = low;
+    m_mid = mid;
+    m_high = high;
+    m_angle = angle;
+}
+
+double TolScheme::GetNominalGuess(double actual) const
+{
+    return GuessNominalWithin(actual, GetCurrentTolerance(), double(m_tolRange));
+}
+
+void TolScheme::Load(const QString &key)
+{
+    m_featureLevels.clear();
+    RegEntry entry;
+    if (!entry.TestKey(key))
+        return;
+    entry.OpenKey(key);
+    // Tolerances are decimal text with "." whatever the locale; text without a number is 0.
+    m_name = entry.GetString(QStringLiteral("Name"));
+    m_low = basic::val(entry.GetString(QStringLiteral(".x")));
+    m_mid = basic::val(entry.GetString(QStringLiteral(".xx")));
+    m_high = basic::val(entry.GetString(QStringLiteral(".xxx")));
+    m_angle = basic::val(entry.GetString(QStringLiteral("Angle")));
+    for (const QString &feature : FeatureKeys())
+        m_featureLevels.emplace_back(feature, entry.GetString(feature));
+}
+
+const DispatchTable<TolScheme> &TolScheme::dispatchTable()
+{
+    using T = TolScheme;
+    static const DispatchTable<T> table(QStringLiteral("_TolScheme"), {
+        Members::method("Initialize", {}, VarType::Boolean, [](T &t, Args &) -> Variant { return t.Initialize(); }),
+        Members::method("SetCurrentFeature", {{"nType", VarType::Int16}}, VarType::Empty,
+                        [](T &t, Args &a) -> Variant {
+                            t.SetCurrentFeature(a[0].toInt16());
+                            return {};
+                        }),
+        Members::method("SetFeatureLevel", {{"sKey", VarType::String}, {"sValue", VarType::String}},
+                        VarType::Empty, [](T &t, Args &a) -> Variant {
+                            t.SetFeatureLevel(a[0].toString(), a[1].toString());
+                            return {};
+                        }),
+        Members::method("GetCurrentTolerance", {}, VarType::Double,
+                        [](T &t, Args &) -> Variant { return t.GetCurrentTolerance(); }),
+        Members::method("SetTolerances",
+                        {{"nLow", VarType::Double}, {"nMid", VarType::Double}, {"nHigh", VarType::Double},
+                         {"nAngle", VarType::Double}},
+                        VarType::Empty, [](T &t, Args &a) -> Variant {
+                            t.SetTolerances(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
+                            return {};
+                        }),
+        Members::method("GetNominalGuess", {{"dActual", VarType::Double}}, VarType::Double,
+                        [](T &t, Args &a) -> Variant { return t.GetNominalGuess(a[0].toDouble()); }),
+        Members::method("Load", {{"sKey", VarType::String}}, VarType::Empty, [](T &t, Args &a) -> Variant {
+            t.Load(a[0].toString());
+            return {};
+        }),
+        Members::get("Name", VarType::String, [](T &t, Args &) -> Variant { return t.Name(); }),
+        Members::put("Name", {"sName", VarType::String}, [](T &t, Args &a) -> Variant {
+            t.SetName(a[0].toString());
+            return {};
+        }),
+        Members::get("LowTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.LowTolerance(); }),
+        Members::put("LowTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
+            t.SetLowTolerance(a[0].toDouble());
+            return {};
+        }),
+        Members::get("MidTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.MidTolerance(); }),
+        Members::put("MidTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
+            t.SetMidTolerance(a[0].toDouble());
+            return {};
+        }),
+        Members::get("HighTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.HighTolerance(); }),
+        Members::put("HighTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
+            t.SetHighTolerance(a[0].toDouble());
+            return {};
+        }),
+        Members::get("AngleTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.AngleTolerance(); }),
+        Members::put("AngleTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
+            t.SetAngleTolerance(a[0].toDouble());
+            return {};
+        }),
+        Members::get("TolRange", VarType::Single, [](T &t, Args &) -> Variant { return t.TolRange(); }),
+        Members::put("TolRange", {"fValue", VarType::Single}, [](T &t, Args &a) -> Variant {
+            t.SetTolRange(a[0].toSingle());
+            return {};
+        }),
+    });
+    return table;
+}
+
+} // namespace quorvane

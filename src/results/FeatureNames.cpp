@@ -1,5 +1,13 @@
 #include "results/FeatureNames.h"
 
+#include "automation/BasicConversions.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBoxService.h"
+#include "platform/ResStrings.h"
+
+#include <cmath>
+#include <limits>
+
 namespace quorvane {
 
 namespace {
@@ -65,6 +73,29 @@ constexpr CodeRange namePrefixes[] = {
     {5008, 5008, u"_CONC"},
 };
 
+constexpr int32_t SequenceNotWrittenMessage = 40074;
+constexpr int32_t MessageTitle = 40071;
+
+QString trimSpaces(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The number after the one stored. The file is the host's and may hold anything: text without a
+// leading number counts as 0, and a number the next one cannot follow in 32 bits as none.
+int32_t numberAfter(const QString &stored)
+{
+    const double value = basic::roundHalfEven(basic::val(stored));
+    if (!(value >= std::numeric_limits<int32_t>::min() && value < std::numeric_limits<int32_t>::max()))
+        return 1;
+    return int32_t(value) + 1;
+}
+
 } // namespace
 
 QString FeatureSequenceKey(int32_t code) { return lookup(sequenceKeys, code); }
@@ -72,6 +103,26 @@ QString FeatureSequenceKey(int32_t code) { return lookup(sequenceKeys, code); }
 QString MakeFeatureName(int32_t code, int32_t number)
 {
     return lookup(namePrefixes, code) + QString::number(number);
+}
+
+QString NextFeatureName(const QString &informationFile, int32_t code)
+{
+    const QString key = FeatureSequenceKey(code);
+    // Without a file or a key there is nowhere to keep the count; writing there could only fail.
+    const bool counted = !trimSpaces(informationFile).isEmpty() && !key.isEmpty();
+
+    int32_t number = 1;
+    if (counted) {
+        const QString stored = ReadIniString(informationFile, LastSeqUsedSection, key);
+        if (!stored.isEmpty())
+            number = numberAfter(stored);
+    }
+
+    const QString name = MakeFeatureName(code, number);
+    if (counted && !name.isEmpty()
+        && WriteIniString(informationFile, LastSeqUsedSection, key, QString::number(number)) == 0)
+        ShowMessageBox(GetResString(SequenceNotWrittenMessage), int16_t(0), GetResString(MessageTitle));
+    return name;
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "results/RptResults.h"
 
 #include "automation/AutomationError.h"
+#include "platform/ResStrings.h"
 
 namespace quorvane {
 
@@ -33,6 +34,8 @@ constexpr int32_t UpperLimitNameId = 40068;
 constexpr int32_t LowerLimitNameId = 40069;
 
 } // namespace
+
+RptResults::RptResults() : RptResults([](int32_t id) { return GetResString(id); }) {}
 
 RptResults::RptResults(TextLookup texts) : m_texts(std::move(texts))
 {

@@ -28,6 +28,8 @@ public:
     // Localized text by identifier; the column names are read through it.
     using TextLookup = std::function<QString(int32_t id)>;
 
+    // Column names from the localized strings of the current language.
+    RptResults();
     explicit RptResults(TextLookup texts);
 
     static const DispatchTable<RptResults> &dispatchTable();

@@ -1,6 +1,9 @@
 #include "results/RptResults.h"
 
+#include "TestStrings.h"
+
 #include "automation/AutomationError.h"
+#include "platform/ResStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,17 @@ TEST_F(RptResultsTest, LookupsAreExactAndGiveTheLowestIndex)
     EXPECT_EQ(results.RowOrderToIndex(19), 19);
     EXPECT_EQ(results.RowOrderToIndex(20), -1);
     EXPECT_EQ(results.RowOrderToIndex(-1), -1);
+}
+
+TEST(RptResultsNames, LoadedFromTheLocalizedStrings)
+{
+    TestStrings strings;
+    RptResults results;
+    for (int16_t i = 0; i < 7; ++i)
+        EXPECT_EQ(results.GetColName(i), GetResString(40061 + i));
+    EXPECT_NE(results.GetColName(0), results.GetColName(1));
+    results.SetTolMode(1);
+    EXPECT_EQ(results.GetColName(2), GetResString(40068));
 }
 
 TEST(RptResultsNames, TwoColumnsWithTheSameNameFindTheFirst)

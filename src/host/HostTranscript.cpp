@@ -84,7 +84,7 @@ QString HostTranscript::valueText(const Variant &v)
     case VarType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case VarType::Int16:
     case VarType::Int32: return QString::number(v.toInt32());
-    case VarType::Single:
+    case VarType::Single: return basic::generalDecimal(v.toSingle());
     case VarType::Double: return basic::generalDecimal(v.toDouble());
     case VarType::String: {
         QString s = v.toString();

@@ -34,6 +34,12 @@ void CommandRule::use()
         --*m_remaining;
 }
 
+void CommandRule::unuse()
+{
+    if (m_remaining)
+        ++*m_remaining;
+}
+
 QString CommandRule::description() const
 {
     return m_pattern ? QStringLiteral("pattern \"%1\"").arg(m_text) : QStringLiteral("\"%1\"").arg(m_text);

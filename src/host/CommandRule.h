@@ -33,6 +33,8 @@ public:
     bool matches(const QString &text) const;
     bool exhausted() const { return m_remaining && *m_remaining <= 0; }
     void use();
+    // Takes back a use (the post that used it was refused).
+    void unuse();
 
     const HostAnswer &answer() const { return m_answer; }
     const std::optional<CommandCompletion> &completion() const { return m_completion; }

@@ -182,15 +182,21 @@ int32_t ScriptedHost::commandPost(const Variant &command, const Variant &wait, c
 
     Pending pending;
     CommandCompletion completion = CommandCompletion::duringPost();
+    std::vector<CommandRule *> used;
     for (const QString &text : std::as_const(post.texts)) {
         CommandRule *rule = ruleFor(text);
         if (rule && rule->error()) {
+            // A refused post leaves the script as it was, except for the refusing rule.
+            for (CommandRule *r : used)
+                r->unuse();
             rule->use();
             m_transcript.failure(QStringLiteral("CommandPost"), {command, wait, report}, *rule->error());
             throw *rule->error();
         }
-        if (rule)
+        if (rule) {
             rule->use();
+            used.push_back(rule);
+        }
         pending.steps.push_back({text, rule ? rule->answer() : m_defaultAnswer});
         const CommandCompletion own = rule && rule->completion() ? *rule->completion() : m_defaultCompletion;
         completion = completion.followedBy(own);

@@ -17,6 +17,16 @@ namespace {
 
 using test::FakeAgent;
 
+int errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const AutomationError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
 // A host with an agent attached, and the agent's view of both host objects.
 class HostFixture : public ::testing::Test {
 protected:
@@ -241,6 +251,16 @@ TEST_F(HostFixture, AScriptedFailureRaisesFromThePost)
     EXPECT_EQ(host.transcript().value(0), R"(CommandPost "RB 4,INTERNAL", True, True !! 440 Host: Buffer empty)");
     context.commandPost("RB 4,INTERNAL", true, true); // used up: accepted now
     EXPECT_TRUE(waitForCompletions(1));
+}
+
+TEST_F(HostFixture, ARefusedListLeavesTheScriptAsItWas)
+{
+    host.on("XY").answer(HostAnswer().s7(1)).once();
+    host.on("BC INTERNAL").raises(AutomationError(440, "Host", "Buffer empty")).once();
+    EXPECT_EQ(errorOf([&] { context.commandPost(VariantArray{"XY", "BC INTERNAL"}, true, false); }), 440);
+    context.commandPost(VariantArray{"XY", "BC INTERNAL"}, true, false);
+    ASSERT_TRUE(waitForCompletions(1));
+    EXPECT_EQ(core.s7(), 1.0); // the "XY" answer was still there to be used
 }
 
 TEST_F(HostFixture, ACommandThatIsNotTextIsATypeMismatch)

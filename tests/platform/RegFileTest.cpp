@@ -1,0 +1,280 @@
+#include "TempRegistry.h"
+
+#include "platform/RegEntry.h"
+#include "platform/RegFile.h"
+#include "platform/RegistryStore.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+const QString SampleReg = QStringLiteral(QUORVANE_SOURCE_DIR "/resources/settings/sample.reg");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RegFileTest : public ::testing::Test {
+protected:
+    bool import(const QByteArray &text, RegFile::Error *error = nullptr)
+    {
+        RegFile::Error ignored;
+        return RegFile::import(*store, text, error ? error : &ignored);
+    }
+    std::optional<RegValue> value(RegistryStore::Hive hive, const QString &key, const QString &name)
+    {
+        const auto id = store->findKey(hive, key);
+        return id ? store->value(*id, name) : std::nullopt;
+    }
+
+    test::TempRegistry registry;
+    std::shared_ptr<RegistryStore> store = RegistryStore::current();
+};
+
+TEST_F(RegFileTest, ImportsEveryValueKind)
+{
+    ASSERT_TRUE(import("Windows Registry Editor Version 5.00\r\n\r\n"
+                       "; comment\r\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Common]\r\n"
+                       "\"InstallDirectory\"=\"/opt/q\"\r\n"
+                       "@=\"default \\\"quoted\\\" \\\\ back\"\r\n"
+                       "\"Count\"=dword:0000001a\r\n"
+                       "\"Raw\"=hex:01,02,\\\r\n  ff\r\n"
+                       "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                       "[HKCR\\Quorvane.Measure\\Clsid]\r\n"
+                       "@=\"{C1}\"\r\n"));
+    const QString common = QStringLiteral("SOFTWARE\\Kestrane\\Common");
+    RegEntry entry;
+    entry.OpenKey(QStringLiteral("Common"));
+    EXPECT_EQ(entry.GetString(QStringLiteral("InstallDirectory")), u"/opt/q");
+    EXPECT_EQ(entry.GetString(QString()), u"default \"quoted\" \\ back");
+    EXPECT_EQ(value(RegistryStore::LocalMachine, common, QStringLiteral("Count"))->data, QByteArray("\x1a\0\0\0", 4));
+    EXPECT_EQ(value(RegistryStore::LocalMachine, common, QStringLiteral("Count"))->type, regtype::Dword);
+    EXPECT_EQ(value(RegistryStore::LocalMachine, common, QStringLiteral("Raw"))->data, QByteArray("\x01\x02\xff"));
+    const auto multi = value(RegistryStore::LocalMachine, common, QStringLiteral("Multi"));
+    EXPECT_EQ(multi->type, regtype::MultiString);
+    EXPECT_EQ(multi->data, QByteArray("a\0b\0\0", 5)); // UTF-16 in the file, UTF-8 in the store
+    EXPECT_EQ(value(RegistryStore::ClassesRoot, QStringLiteral("Quorvane.Measure\\Clsid"), QString())->data, QByteArray("{C1}\0", 5));
+}
+
+TEST_F(RegFileTest, DeletesKeysAndValues)
+{
+    ASSERT_TRUE(import("REGEDIT4\n[HKLM\\SOFTWARE\\A\\B\\C]\n\"keep\"=\"1\"\n\"drop\"=\"2\"\n[HKLM\\SOFTWARE\\D]\n"));
+    ASSERT_TRUE(import("REGEDIT4\n[-HKLM\\SOFTWARE\\A\\B]\n[HKLM\\SOFTWARE\\D]\n\"drop\"=-\n[-HKLM\\SOFTWARE\\Never\\There]\n"));
+    EXPECT_FALSE(store->findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\A\\B")));
+    EXPECT_TRUE(store->findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\A")));
+    EXPECT_TRUE(store->findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\D")));
+}
+
+struct BadFile {
+    const char *text;
+    int line;
+    const char *message;
+};
+
+class RegFileErrors : public RegFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(RegFileErrors, NameTheLineAndChangeNothing)
+{
+    ASSERT_TRUE(import("REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\Common]\n\"InstallDirectory\"=\"/before\"\n"));
+    RegFile::Error error;
+    EXPECT_FALSE(import(GetParam().text, &error));
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_TRUE(error.message.contains(QString::fromUtf8(GetParam().message))) << error.message.toStdString();
+    RegEntry entry;
+    entry.OpenKey(QStringLiteral("Common"));
+    EXPECT_EQ(entry.GetString(QStringLiteral("InstallDirectory")), u"/before");
+    EXPECT_FALSE(entry.TestKey(QStringLiteral("New")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegFileErrors,
+    ::testing::Values(
+        BadFile{"", 0, "empty"},
+        BadFile{"REGEDIT5\n", 1, "header"},
+        BadFile{"\n\nREGEDIT4\n\"a\"=\"b\"\n", 4, "before the first key"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n[HKLM\\SOFTWARE\\Kestrane\\Common]\n\"InstallDirectory\"=\"/after\"\n\"x\"=\"unterminated\n", 5, "closing quote"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=dword:123456789\n", 3, "dword"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=dword:\n", 3, "dword"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=hex:01,zz\n", 3, "invalid byte"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=hex:01,\\\n", 3, "past the end"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=text\n", 3, "expected a quoted string"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"\n", 3, "expected \"=\""},
+        BadFile{"REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n", 2, "unknown hive"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\\\Kestrane]\n", 2, "invalid key"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New\n", 2, "must end"},
+        BadFile{"REGEDIT4\n[-HKLM\\SOFTWARE\\Kestrane\\New]\n\"a\"=\"b\"\n", 3, "being deleted"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n[-HKEY_LOCAL_MACHINE]\n", 3, "hive"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\njunk\n", 3, "expected a key"}));
+
+// ---- the sample configuration -------------------------------------------------------------
+
+TEST_F(RegFileTest, SampleGivesAWorkingSetup)
+{
+    RegFile::Error error;
+    ASSERT_TRUE(import(readFile(SampleReg), &error)) << error.line << ": " << error.message.toStdString();
+    RegEntry entry;
+    entry.OpenKey(QStringLiteral("Users\\Operator"));
+    EXPECT_EQ(entry.GetString(QStringLiteral("TouchMode")), u"QUALIFY");
+    EXPECT_TRUE(entry.GetBoolean(QStringLiteral("ToleranceGuess")));
+    for (const char *feature : {"Line", "Plane", "Circle", "Ellipse", "Cylinder", "Sphere", "Cone", "Width"}) {
+        entry.OpenKey(QStringLiteral("Users\\Operator\\InspectionDefaults\\") + QString::fromUtf8(feature));
+        EXPECT_GT(entry.GetString(QStringLiteral("MinPoints")).toInt(), 0) << feature;
+        EXPECT_FALSE(entry.GetString(QStringLiteral("Rows")).isEmpty()) << feature;
+    }
+    entry.OpenKey(QStringLiteral("Users\\Operator\\InspectionDefaults\\Headings"));
+    EXPECT_TRUE(entry.GetBoolean(QStringLiteral("FeatureName")));
+    EXPECT_FALSE(entry.GetBoolean(QStringLiteral("IDData")));
+    entry.OpenKey(QStringLiteral("Users\\Operator\\InspectionDefaults\\Columns"));
+    EXPECT_EQ(entry.GetString(QStringLiteral("Bilateral")), u"A,N,P,M,D,O");
+    entry.OpenKey(QStringLiteral("Orlenda\\Settings"));
+    EXPECT_FALSE(entry.GetBoolean(QStringLiteral("Touchscreen")));
+    EXPECT_FALSE(entry.GetString(QStringLiteral("InstallDirectory")).isEmpty());
+    entry.OpenKey(QStringLiteral("Orlenda\\TolSchemes\\Current"));
+    EXPECT_EQ(entry.GetString(QStringLiteral(".xx")), u"0.1");
+    EXPECT_EQ(entry.GetString(QStringLiteral("BoltCircle")), u"2");
+    entry.OpenKey(QStringLiteral("Common"));
+    EXPECT_FALSE(entry.GetString(QStringLiteral("InstallDirectory")).isEmpty());
+    EXPECT_FALSE(entry.GetString(QStringLiteral("StartupApp")).isEmpty());
+}
+
+TEST_F(RegFileTest, ExportThenImportGivesBackTheSameSettings)
+{
+    ASSERT_TRUE(import(readFile(SampleReg)));
+    ASSERT_TRUE(import("REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\Extra]\n\"n\"=dword:ffffffff\n\"b\"=hex:00,ff\n"
+                       "\"e\"=hex(2):25,00,48,00,00,00\n\"two\\nlines\"=\"x\"\n@=\"d\"\n"));
+    // A text with a line break can only travel as hex(1).
+    store->setValue(*store->findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Kestrane\\Extra")),
+                    RegValue{QStringLiteral("ml"), regtype::String, QByteArray("a\nb\0", 4)});
+    for (const bool regedit4 : {false, true}) {
+        const auto first = RegFile::exportKey(*store, RegistryStore::LocalMachine, QStringLiteral("software\\kestrane"), regedit4);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_TRUE(first->contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Users\\Operator]\n\"TouchMode\"=\"QUALIFY\"\n"));
+
+        test::TempRegistry other;
+        RegistryStore copy(other.path());
+        RegFile::Error error;
+        ASSERT_TRUE(RegFile::import(copy, *first, &error)) << error.line << ": " << error.message.toStdString();
+        EXPECT_EQ(RegFile::exportKey(copy, RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Kestrane"), regedit4), first);
+        const auto id = copy.findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Kestrane\\Extra"));
+        ASSERT_TRUE(id.has_value());
+        EXPECT_EQ(copy.values(*id), store->values(*store->findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Kestrane\\Extra"))));
+    }
+}
+
+TEST_F(RegFileTest, ReadsUtf16FilesWithByteOrderMark)
+{
+    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Common]\r\n\"Größe\"=\"Maß\"\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    ASSERT_TRUE(import(bytes));
+    RegEntry entry;
+    entry.OpenKey(QStringLiteral("Common"));
+    EXPECT_EQ(entry.GetString(QStringLiteral("größe")), u"Maß");
+}
+
+// ---- the command-line tool ----------------------------------------------------------------
+
+struct ToolRun {
+    int code;
+    QByteArray out;
+    QByteArray err;
+};
+
+class RegToolTest : public ::testing::Test {
+protected:
+    ToolRun run(const QStringList &args, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.start(QStringLiteral(QUORVANE_REG_TOOL), QStringList{QStringLiteral("--store"), store} + args);
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+    QTemporaryDir dir;
+    QString store = dir.filePath(QStringLiteral("r.sqlite"));
+};
+
+TEST_F(RegToolTest, HelpAndUsageErrors)
+{
+    const ToolRun help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("Usage: quorvane-reg"));
+    EXPECT_TRUE(help.err.isEmpty());
+    for (const QStringList &args : {QStringList{}, QStringList{QStringLiteral("frobnicate")},
+                                    QStringList{QStringLiteral("query")}, QStringList{QStringLiteral("--bogus"), QStringLiteral("query"), QStringLiteral("HKLM")},
+                                    QStringList{QStringLiteral("query"), QStringLiteral("HKEY_USERS\\x")},
+                                    QStringList{QStringLiteral("add"), QStringLiteral("HKLM\\A"), QStringLiteral("--data"), QStringLiteral("x")},
+                                    QStringList{QStringLiteral("add"), QStringLiteral("HKLM\\A"), QStringLiteral("--default"), QStringLiteral("--type"), QStringLiteral("REG_DWORD"), QStringLiteral("--data"), QStringLiteral("x")}}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.code, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains("quorvane-reg: ")) << r.err.constData();
+    }
+}
+
+TEST_F(RegToolTest, AddQueryDelete)
+{
+    const QString key = QStringLiteral("HKLM\\SOFTWARE\\Kestrane\\Orlenda\\Settings");
+    EXPECT_EQ(run({QStringLiteral("query"), key}).code, 1);
+    EXPECT_EQ(run({QStringLiteral("add"), key, QStringLiteral("--value"), QStringLiteral("Touchscreen"), QStringLiteral("--data"), QStringLiteral("true")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("add"), key, QStringLiteral("--value"), QStringLiteral("Count"), QStringLiteral("--type"), QStringLiteral("reg_dword"), QStringLiteral("--data"), QStringLiteral("0x1A")}).code, 0);
+    ToolRun r = run({QStringLiteral("query"), key});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings\n"
+                     "    Touchscreen    REG_SZ    true\n"
+                     "    Count    REG_DWORD    0x0000001a (26)\n");
+    r = run({QStringLiteral("query"), key, QStringLiteral("--value"), QStringLiteral("touchscreen")});
+    EXPECT_EQ(r.out, "true\n");
+    EXPECT_EQ(run({QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane"), QStringLiteral("--recursive")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("delete"), key, QStringLiteral("--value"), QStringLiteral("Nope")}).code, 1);
+    EXPECT_EQ(run({QStringLiteral("delete"), key, QStringLiteral("--value"), QStringLiteral("Count")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("delete"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane\\Orlenda")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("query"), key}).code, 1);
+    EXPECT_EQ(run({QStringLiteral("delete"), QStringLiteral("HKLM")}).code, 2);
+}
+
+TEST_F(RegToolTest, ImportOfTheSampleThenExportRoundTrips)
+{
+    EXPECT_EQ(run({QStringLiteral("import"), SampleReg}).code, 0);
+    const ToolRun exported = run({QStringLiteral("export"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane"), QStringLiteral("-")});
+    ASSERT_EQ(exported.code, 0);
+    EXPECT_TRUE(exported.out.startsWith("Windows Registry Editor Version 5.00\n"));
+
+    store = dir.filePath(QStringLiteral("second.sqlite"));
+    EXPECT_EQ(run({QStringLiteral("import"), QStringLiteral("-")}, exported.out).code, 0);
+    const QString file = dir.filePath(QStringLiteral("again.reg"));
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("HKEY_LOCAL_MACHINE\\software\\KESTRANE"), file}).code, 0);
+    EXPECT_EQ(readFile(file), exported.out);
+}
+
+TEST_F(RegToolTest, ABadImportSaysWhichLineAndChangesNothing)
+{
+    ASSERT_EQ(run({QStringLiteral("import"), SampleReg}).code, 0);
+    const QString bad = dir.filePath(QStringLiteral("bad.reg"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("REGEDIT4\n\n[-HKLM\\SOFTWARE\\Kestrane\\Common]\n[HKLM\\SOFTWARE\\Kestrane\\X]\n\"n\"=dword:nope\n");
+    f.close();
+    const ToolRun r = run({QStringLiteral("import"), bad});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("bad.reg:5:")) << r.err.constData();
+    EXPECT_EQ(run({QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane\\Common")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("import"), dir.filePath(QStringLiteral("missing.reg"))}).code, 1);
+}
+
+} // namespace
+} // namespace quorvane

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=dword:123456789\n", 3, "dword"},
         BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=dword:\n", 3, "dword"},
         BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=hex:01,zz\n", 3, "invalid byte"},
-        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=hex:01,\\\n", 3, "past the end"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=hex:01,\\", 3, "past the end"},
         BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"=text\n", 3, "expected a quoted string"},
         BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"n\"\n", 3, "expected \"=\""},
         BadFile{"REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n", 2, "unknown hive"},

@@ -262,6 +262,34 @@ TEST(ShippedStringTables, EnglishReadsThroughTheLookup)
     SetProgramDirectory(QString());
 }
 
+class ShippedLanguages : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(ShippedLanguages, HaveEveryTextTheAgentUses)
+{
+    test::TempRegistry registry;
+    SetProgramDirectory(ShippedTables);
+    InitResStrings();
+    SetResLanguage(GetParam());
+    const QString english41001 = GetResString(41001, 1033);
+    for (const int32_t id : AgentResourceIds()) {
+        const QString text = GetResString(id);
+        EXPECT_NE(text, ResourceFileNotFound) << id;
+        if (id % 1000 != 0) {
+            EXPECT_FALSE(text.contains(QString::number(id))) << id << " fell back to the template";
+        }
+        if (GetParam() == -1) { // the pseudo-language marks every text it holds
+            EXPECT_TRUE(text.startsWith(u'[') && text.endsWith(u']')) << id;
+        }
+    }
+    if (GetParam() != 1033) {
+        EXPECT_NE(GetResString(41001), english41001);
+    }
+    ShutdownResStrings();
+    SetProgramDirectory(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguages, ::testing::Values(1033, 1031, -1));
+
 struct BrokenTable {
     const char *name;
     const char *content;

@@ -1,9 +1,12 @@
 #include "graphics/PartGraphic.h"
 
+#include "automation/AutomationError.h"
+#include "automation/BasicConversions.h"
 #include "graphics/SurfaceConstants.h"
 #include "graphics/modGraphics.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quorvane {
 
@@ -89,10 +92,25 @@ const DispatchTable<PartGraphic> &PartGraphic::dispatchTable()
     return table;
 }
 
+namespace {
+// The number in a VARIANT argument; a value that is no number is ignored like any other value the
+// object cannot use, since the object raises no errors of its own.
+std::optional<double> numberOf(const Variant &value)
+{
+    try {
+        return value.toDouble();
+    } catch (const AutomationError &) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
 void PartGraphic::putWholeNumber(float &field, const Variant &value)
 {
-    if (IsDrawable())
-        field = float(std::floor(value.toDouble()));
+    if (!IsDrawable())
+        return;
+    if (const auto number = numberOf(value))
+        field = float(std::floor(*number));
 }
 
 void PartGraphic::putFlag(bool &field, bool value)
@@ -180,9 +198,10 @@ void PartGraphic::setSelectedPoint(const Variant &point)
 {
     if (!IsDrawable() || !m_showPoints)
         return;
-    const int16_t index = point.toInt16();
-    if (index < 1 || index > m_points)
+    const auto number = numberOf(point);
+    if (!number || *number < 1 || *number > m_points)
         return;
+    const auto index = int16_t(basic::roundHalfEven(*number));
     m_surface->put(u"FillStyle", surface::FillTransparent);
     for (int16_t i = 1; i <= m_points; ++i) {
         if (m_pointArray[std::size_t(i)].Selected) {

@@ -144,7 +144,15 @@ TEST_P(OriginRounding, RoundedDownToSingle)
 INSTANTIATE_TEST_SUITE_P(Table, OriginRounding,
                          ::testing::Values(RoundCase{100.7, 100}, RoundCase{-0.5, -1}, RoundCase{2999.999, 2999},
                                            RoundCase{int32_t(1500), 1500}, RoundCase{"250.9", 250},
-                                           RoundCase{true, -1}));
+                                           RoundCase{true, -1}, RoundCase{Variant(), 0}));
+
+TEST(PartGraphic, NonNumericOriginIsIgnored)
+{
+    Bound b;
+    b.g.put(u"OriginX", 1234);
+    b.g.put(u"OriginX", "left");
+    EXPECT_EQ(b.g.get(u"OriginX"), Variant(1234.0f));
+}
 
 TEST(PartGraphic, PutsIgnoredWhileNotDrawable)
 {
@@ -304,9 +312,11 @@ TEST(PartGraphic, SelectedPointLeavesExactlyOneSelected)
     EXPECT_TRUE(drawn.contains(plus)) << drawn.join('\n').toStdString();
     EXPECT_LT(drawn.indexOf(plus), drawn.indexOf(dot));
 
-    // Out of range and with points hidden, nothing changes.
+    // Out of range, not a number, or with points hidden, nothing changes.
     b.g.put(u"SelectedPoint", 0);
-    b.g.put(u"SelectedPoint", 5);
+    b.g.put(u"SelectedPoint", 0.9);
+    b.g.put(u"SelectedPoint", 4.2);
+    b.g.put(u"SelectedPoint", "next");
     b.g.put(u"ShowPoints", false);
     b.g.put(u"SelectedPoint", 1);
     EXPECT_TRUE(b.graphic->pointArray()[3].Selected);

@@ -101,6 +101,8 @@ bool DeviceContext::Arc(int left, int top, int right, int bottom, int xStart, in
         painter.ellipse(box, m_pen);
     else
         painter.arc(box, start, span, m_pen);
+    if (m_changed)
+        m_changed();
     return true;
 }
 
@@ -141,6 +143,8 @@ void DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
             dst.setPixel(dx, dy, 0xFF000000u | (r & 0xFFFFFFu));
         }
     }
+    if (m_changed)
+        m_changed();
 }
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 #include "automation/DispatchObject.h"
 #include "graphics/PixelPen.h"
 
+#include <functional>
 #include <memory>
 
 namespace quorvane {
@@ -43,6 +44,9 @@ public:
     int32_t backgroundColour() const { return m_background; }
     int32_t textColour() const { return m_text; }
 
+    // Called after every operation that changed this context's bitmap (a widget repaints).
+    void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+
     void setPen(const PixelPen &pen) { m_pen = pen; }
     const PixelPen &pen() const { return m_pen; }
 
@@ -65,6 +69,7 @@ private:
     int32_t m_background = 0xFFFFFF;
     int32_t m_text = 0x000000;
     PixelPen m_pen;
+    std::function<void()> m_changed;
 };
 
 } // namespace quorvane

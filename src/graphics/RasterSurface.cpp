@@ -97,6 +97,12 @@ void RasterSurface::setBackColor(int32_t colour) { m_backColor = colour; }
 
 std::shared_ptr<DeviceContext> RasterSurface::deviceContext() { return m_dc; }
 
+void RasterSurface::setChangeListener(std::function<void()> listener)
+{
+    m_changed = listener;
+    m_dc->setChangeListener(std::move(listener));
+}
+
 void RasterSurface::invalidValue(const char *property) const
 {
     throw AutomationError(InvalidPropertyValue, errorSource(),
@@ -151,6 +157,8 @@ void RasterSurface::Cls()
 {
     m_bitmap->image().fill(PixelPen::fromColorRef(m_backColor));
     m_current = QPointF(0, 0);
+    if (m_changed)
+        m_changed();
 }
 
 void RasterSurface::Line(int16_t flags, float x1, float y1, float x2, float y2)
@@ -159,6 +167,8 @@ void RasterSurface::Line(int16_t flags, float x1, float y1, float x2, float y2)
     const QPointF to(x2, y2);
     PixelPainter(m_bitmap->image()).line(toPixels(from.x(), from.y()), toPixels(to.x(), to.y()), pen());
     m_current = to;
+    if (m_changed)
+        m_changed();
 }
 
 void RasterSurface::Circle(int16_t flags, float x, float y, float radius, float start, float end, float)
@@ -181,6 +191,8 @@ void RasterSurface::Circle(int16_t flags, float x, float y, float radius, float 
         painter.ellipse(box, pen(), fill);
     }
     m_current = QPointF(x, y);
+    if (m_changed)
+        m_changed();
 }
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 namespace quorvane {
@@ -42,6 +43,9 @@ public:
     int twipsPerPixelX() const { return m_tx; }
     int twipsPerPixelY() const { return m_ty; }
     std::shared_ptr<DeviceContext> deviceContext();
+    // Called after every change of the picture, through the members or through "hdc", so that a
+    // widget showing image() can schedule a repaint.
+    void setChangeListener(std::function<void()> listener);
 
     // The members, for C++ callers.
     void Cls();
@@ -79,6 +83,7 @@ private:
     int16_t m_fillStyle = 1;
     int32_t m_fillColor = 0;
     QPointF m_current{0, 0};
+    std::function<void()> m_changed;
 };
 
 } // namespace quorvane

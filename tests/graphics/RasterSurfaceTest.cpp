@@ -141,6 +141,20 @@ TEST(RasterSurface, ClsPaintsTheBackColour)
     EXPECT_EQ(b.surface->currentPoint(), QPointF(0, 0));
 }
 
+TEST(RasterSurface, TellsItsViewAboutEveryChange)
+{
+    Box b;
+    int changes = 0;
+    b.surface->setChangeListener([&] { ++changes; });
+    b.surface->put(u"ForeColor", int32_t(255)); // the pen is no change of the picture
+    EXPECT_EQ(changes, 0);
+    b.surface->call(u"Line", int16_t(4), 0.0f, 0.0f, 300.0f, 300.0f, int32_t(0));
+    modGraphics::DrawCircle(*b.surface, 1500, 1500, 300);
+    modGraphics::DeviceCircle(*b.surface, 1500, 1500, 600); // through "hdc"
+    b.surface->call(u"Cls");
+    EXPECT_EQ(changes, 4);
+}
+
 TEST(RasterSurface, RejectsValuesAPictureControlRejects)
 {
     Box b;

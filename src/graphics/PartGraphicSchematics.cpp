@@ -19,8 +19,12 @@ int16_t halfUp(int16_t n) { return int16_t((n + 1) / 2); }
 int16_t halfDown(int16_t n) { return int16_t(n / 2); }
 } // namespace
 
+// A type set before the surface keeps a point count below the type's fewest (the bounds apply
+// only to a drawable object), so a layout may name points the array lacks; those are skipped.
 void PartGraphic::placePoint(int16_t index, double x, double y)
 {
+    if (std::size_t(index) >= m_pointArray.size())
+        return;
     GraphicPoint &p = m_pointArray[std::size_t(index)];
     p.X = float(x);
     p.Y = float(y);
@@ -30,6 +34,8 @@ void PartGraphic::placePoint(int16_t index, double x, double y)
 
 void PartGraphic::placePoint(int16_t index, double x, double y, double projectedX, double projectedY)
 {
+    if (std::size_t(index) >= m_pointArray.size() || std::size_t(index) >= m_projected.size())
+        return;
     GraphicPoint &q = m_projected[std::size_t(index)];
     q.X = float(projectedX);
     q.Y = float(projectedY);
@@ -83,7 +89,7 @@ void PartGraphic::DrawLineGraphic()
     if (m_showPlane)
         DrawReferencePlane();
     DrawLine(*m_surface, float(xl), float(bottom - 180), float(xr), float(top + 180));
-    for (int16_t i = 1; i <= n; ++i)
+    for (int16_t i = 1; n >= 2 && i <= n; ++i)
         placePoint(i, xl + (i - 1) * (xr - xl) / (n - 1), bottom - 180 - (i - 1) * (bottom - top - 360) / (n - 1));
     if (m_showVector)
         DrawVectorMark(float(xl), float(top), float(0.75 * H));
@@ -327,7 +333,7 @@ void PartGraphic::DrawStepCylinderGraphic()
     DrawRectangle(*m_surface, float(xL), float(OY + R1), float(xL + s), float(OY - R1));
     DrawRectangle(*m_surface, float(xM), float(OY + R2), float(xM + d), float(OY - R2));
     const int16_t c = halfUp(n), m = halfDown(n);
-    const int g1 = 360 / c, g2 = 360 / m;
+    const int g1 = c > 0 ? 360 / c : 0, g2 = m > 0 ? 360 / m : 0;
     for (int16_t i = 1; i <= c; ++i) {
         const double a = (i - 1) * g1;
         const double Y = OY + R1 * sinOf(a);

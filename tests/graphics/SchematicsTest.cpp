@@ -267,6 +267,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1500, 2000}, {1500, 2519.615f}, {1500, 1480.385f}, {3000, 2000}, {3000, 1703.085f},
                     {3000, 2296.915f}}}));
 
+// Setting the type before the surface leaves the point count unbounded (0 here); drawing must
+// then draw the outline and only the points there are.
+class TypeBeforeSurface : public ::testing::TestWithParam<int16_t> {};
+TEST_P(TypeBeforeSurface, DrawsWithoutPoints)
+{
+    PartGraphic pg;
+    pg.put(u"GraphicType", GetParam());
+    auto surface = std::make_shared<RecordingSurface>();
+    pg.putRef(u"GraphicControl", surface);
+    pg.put(u"ShowPoints", true);
+    pg.call(u"GraphicDraw");
+    EXPECT_FALSE(surface->drawing().filter("Line(").isEmpty() && surface->drawing().filter("Arc(").isEmpty());
+    if (GetParam() == schematic::Cone) // the cone sets its own six points while drawable
+        EXPECT_EQ(pg.get(u"Points"), Variant(int16_t(6)));
+    else
+        EXPECT_TRUE(surface->drawing().filter(", 60, 0, 0, 0, 0)").isEmpty()) << "no markers";
+}
+INSTANTIATE_TEST_SUITE_P(AllTypes, TypeBeforeSurface, ::testing::Range(int16_t(0), int16_t(13)),
+                         [](const auto &info) { return std::to_string(info.param); });
+
 TEST(Schematics, WizardBoxRadii)
 {
     Wizard circle(schematic::Circle, 3, false);

@@ -221,6 +221,10 @@ int main(int argc, char **argv)
                 g.type = t.code;
                 if (!parser.isSet(pointsOpt))
                     g.points = t.galleryPoints;
+                // The line's arrow stands on the plane's top edge and, at the wizard's scale,
+                // reaches past the top of the box; the wizard shows arrows on offset planes only.
+                if (t.code == schematic::Line)
+                    g.showVector = false;
                 const QString file = QDir(dir).filePath(
                     QStringLiteral("type-%1-%2.png").arg(t.code, 2, 10, QLatin1Char('0')).arg(QLatin1String(t.name)));
                 if (int rc = render(g, size, file, err))

@@ -3,6 +3,7 @@
 #include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
 #include "automation/ClassRegistry.h"
+#include "platform/RegEntry.h"
 #include "platform/ScreenMetrics.h"
 
 #include <algorithm>
@@ -73,7 +74,14 @@ bool ScreenRes::hostedOnWideScreen()
             return true;
         offline = bool(server->call(u"GetContext", QStringLiteral("Orlenda\\Offline")).toObject());
     }
-    return offline;
+    // A machine without the "Common" key has no start-up application: nothing to match.
+    QString startupApp;
+    RegEntry registry;
+    if (registry.TestKey(QStringLiteral("Common"))) {
+        registry.OpenKey(QStringLiteral("Common"));
+        startupApp = registry.GetString(QStringLiteral("StartupApp"));
+    }
+    return offline || startupApp == u"Zelthar";
 }
 
 void ScreenRes::setXAspect(float value) { m_xAspect = value <= 0 ? 1 : value; }

@@ -17,7 +17,7 @@ struct ScreenMetrics;
 // registry key names "Zelthar" as "StartupApp", the agent runs inside a host product and keeps the
 // host's sizes (22/10). Where that server is not installed at all (no class of that name can be
 // created) both contexts read as absent; a server that is installed but fails passes its error to
-// the caller of initialize().
+// the caller of initialize(). A missing "Common" key reads as no start-up application.
 //
 // Screens wider than 32,767 twips (about 2184 pixels at 15 twips per pixel) are taken at their
 // real width: initialize() takes the width as 32 bits, and sizes that would leave the 16-bit range

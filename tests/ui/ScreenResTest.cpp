@@ -1,14 +1,46 @@
 #include "ui/ScreenRes.h"
 
 #include "automation/AutomationError.h"
+#include "platform/RegEntry.h"
 #include "platform/ScreenMetrics.h"
 #include "ui/ContextServerStandIn.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace quorvane;
 
 namespace {
+
+// Wide screens read the registry: every test gets an empty registry of its own.
+class TempRegistryPerTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        qputenv("QUORVANE_REGISTRY", m_dir->filePath("registry.sqlite").toUtf8());
+    }
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        qunsetenv("QUORVANE_REGISTRY");
+        m_dir.reset();
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+[[maybe_unused]] const bool registryPerTest = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new TempRegistryPerTest);
+    return true;
+}();
+
+void setStartupApp(const QString &value)
+{
+    RegEntry registry;
+    registry.CreateKey("Common");
+    registry.SetString("StartupApp", value);
+}
 
 using Answer = ContextServerStandIn::Answer;
 
@@ -152,6 +184,7 @@ TEST(ScreenRes, ZeroTwipsPerPixelRaisesDivisionByZero)
 struct HostRow {
     const char *name;
     Answer answer;
+    const char *startupApp; // nullptr: no "Common" key at all
     int16_t titleFont, labelFont;
     QStringList requests;
 };
@@ -164,7 +197,12 @@ TEST_P(HostTable, DecidesTheWideScreenFonts)
 {
     const HostRow &r = GetParam();
     ContextServerStandIn::Scope server(r.answer);
+    if (r.startupApp)
+        setStartupApp(r.startupApp);
     const ScreenRes res = initializedFor(1024);
+    if (!r.startupApp) {
+        EXPECT_FALSE(RegEntry().TestKey("Common")) << "reading must not create the key";
+    }
     EXPECT_EQ(res.cmdButtonFontSize(), 14);
     EXPECT_EQ(res.titleFontSize(), r.titleFont);
     EXPECT_EQ(res.labelFontSize(), r.labelFont);
@@ -172,10 +210,17 @@ TEST_P(HostTable, DecidesTheWideScreenFonts)
     EXPECT_EQ(server.shared().alive, 0) << "server and contexts are released at once";
 }
 
+const QStringList Both{"Orlenda\\Online", "Orlenda\\Offline"};
+
 INSTANTIATE_TEST_SUITE_P(ScreenRes, HostTable, testing::Values(
-    HostRow{"Online", Answer::Online, 22, 10, {"Orlenda\\Online"}},
-    HostRow{"Offline", Answer::Offline, 22, 10, {"Orlenda\\Online", "Orlenda\\Offline"}},
-    HostRow{"None", Answer::None, 28, 12, {"Orlenda\\Online", "Orlenda\\Offline"}}
+    HostRow{"Online", Answer::Online, nullptr, 22, 10, {"Orlenda\\Online"}},
+    HostRow{"Offline", Answer::Offline, nullptr, 22, 10, Both},
+    HostRow{"None", Answer::None, nullptr, 28, 12, Both},
+    HostRow{"NoneStartedByHost", Answer::None, "Zelthar", 22, 10, Both},
+    HostRow{"NoneOtherStartup", Answer::None, "Other", 28, 12, Both},
+    HostRow{"NoneStartupCaseDiffers", Answer::None, "zelthar", 28, 12, Both},
+    HostRow{"NoneStartupEmpty", Answer::None, "", 28, 12, Both},
+    HostRow{"OfflineOtherStartup", Answer::Offline, "Other", 22, 10, Both}
 ), [](const testing::TestParamInfo<HostRow> &info) { return std::string(info.param.name); });
 
 TEST(ScreenRes, NarrowScreensNeverAskTheHost)
@@ -188,13 +233,17 @@ TEST(ScreenRes, NarrowScreensNeverAskTheHost)
     EXPECT_TRUE(server.shared().requests.isEmpty());
 }
 
-TEST(ScreenRes, WithoutAnyContextServerTheScreenIsStandAlone)
+TEST(ScreenRes, WithoutAnyContextServerOnlyTheStartupAppCounts)
 {
     ClassRegistry::Registration absent(ContextServerStandIn::ProgId, nullptr);
     ASSERT_FALSE(ClassRegistry::instance().isRegistered(ContextServerStandIn::ProgId));
-    const ScreenRes res = initializedFor(1024);
-    EXPECT_EQ(res.titleFontSize(), 28);
-    EXPECT_EQ(res.labelFontSize(), 12);
+    const ScreenRes standAlone = initializedFor(1024);
+    EXPECT_EQ(standAlone.titleFontSize(), 28);
+    EXPECT_EQ(standAlone.labelFontSize(), 12);
+    setStartupApp("Zelthar");
+    const ScreenRes hosted = initializedFor(1024);
+    EXPECT_EQ(hosted.titleFontSize(), 22);
+    EXPECT_EQ(hosted.labelFontSize(), 10);
 }
 
 TEST(ScreenRes, AFailingContextServerReachesTheCaller)

@@ -25,6 +25,8 @@ enum Slot {
     UpsertValue,
     DeleteValueSlot,
     DeleteKeySlot,
+    BeginRead,
+    EndRead,
     SlotCount
 };
 
@@ -303,6 +305,27 @@ std::optional<int64_t> RegistryStore::findKey(int64_t parent, QStringView path)
         return std::nullopt;
     if (parts->isEmpty())
         return keyExists(parent) ? std::optional<int64_t>(parent) : std::nullopt;
+    // One read transaction for the whole walk: every statement outside one takes and drops the
+    // WAL read lock on its own, which costs more than the lookups themselves.
+    sqlite3_stmt *endRead = nullptr;
+    if (parts->size() > 1 && sqlite3_get_autocommit(m_db)) {
+        sqlite3_stmt *begin = prepare(BeginRead, "BEGIN");
+        endRead = prepare(EndRead, "COMMIT");
+        if (begin && endRead && sqlite3_step(begin) == SQLITE_DONE)
+            sqlite3_reset(begin);
+        else
+            endRead = nullptr;
+    }
+    struct EndReadGuard {
+        sqlite3_stmt *stmt;
+        ~EndReadGuard()
+        {
+            if (stmt) {
+                sqlite3_step(stmt);
+                sqlite3_reset(stmt);
+            }
+        }
+    } guard{endRead};
     int64_t id = parent;
     for (const QString &part : *parts) {
         Statement q(prepare(FindChild, "SELECT id FROM reg_keys WHERE parent=?1 AND folded=?2"));

@@ -24,17 +24,19 @@ QString unableToOpen(const QString &what) { return QStringLiteral("Unable to ope
 QString unableToCreate(const QString &what) { return QStringLiteral("Unable to create key: ") + what; }
 
 struct Subtree {
+    QString name;
     std::vector<RegValue> values;
-    std::vector<std::pair<QString, Subtree>> children;
+    std::vector<Subtree> children;
 };
 
-Subtree snapshot(RegistryStore &store, int64_t key)
+Subtree snapshot(RegistryStore &store, int64_t key, const QString &name)
 {
     Subtree tree;
+    tree.name = name;
     tree.values = store.values(key);
-    for (const QString &name : store.subkeyNames(key)) {
-        if (const auto child = store.findKey(key, name))
-            tree.children.emplace_back(name, snapshot(store, *child));
+    for (const QString &childName : store.subkeyNames(key)) {
+        if (const auto child = store.findKey(key, childName))
+            tree.children.push_back(snapshot(store, *child, childName));
     }
     return tree;
 }
@@ -199,7 +201,7 @@ void RegEntry::Copy(const QString &newKey)
         return;
     // The whole source is read first, so that copying a key into its own subtree ends, and the
     // copy is one transaction, so that a failure leaves no half-copied key behind.
-    const Subtree source = snapshot(*m_store, m_key);
+    const Subtree source = snapshot(*m_store, m_key, QString());
     const QString full = FullPath(newKey);
     const auto parts = RegistryStore::splitPath(full);
     if (!parts)
@@ -215,9 +217,9 @@ void RegEntry::Copy(const QString &newKey)
             std::function<void(int64_t, const Subtree &)> copy = [&](int64_t to, const Subtree &from) {
                 for (const RegValue &value : from.values)
                     m_store->setValue(to, value);
-                for (const auto &[name, child] : from.children) {
-                    currentChild = name;
-                    const int64_t created = m_store->createKey(to, QStringList{name});
+                for (const Subtree &child : from.children) {
+                    currentChild = child.name;
+                    const int64_t created = m_store->createKey(to, QStringList{child.name});
                     copy(created, child);
                 }
             };

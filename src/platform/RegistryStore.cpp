@@ -167,7 +167,7 @@ bool RegistryStore::openForReading()
 {
     if (m_db)
         return true;
-    if (!QFileInfo::exists(m_path))
+    if (m_path == u":memory:" || !QFileInfo::exists(m_path))
         return false; // a store that does not exist yet reads as empty
     openConnection(false);
     return m_db != nullptr;
@@ -178,7 +178,8 @@ void RegistryStore::openForWriting()
     if (m_db && !m_writable)
         fail("the registry store is read-only");
     if (!m_db) {
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        if (m_path != u":memory:") // SQLite's private in-memory store, for tests and fuzzing
+            QDir().mkpath(QFileInfo(m_path).absolutePath());
         openConnection(true);
         if (!m_db)
             throw RegistryStoreError("cannot create the registry store " + m_path.toStdString());

@@ -13,7 +13,8 @@ public:
 
     static CommandCompletion duringPost() { return CommandCompletion(Kind::DuringPost, 0); }
     static CommandCompletion nextPump() { return CommandCompletion(Kind::NextPump, 0); }
-    // Delays are wall-clock milliseconds of a timer.
+    // Milliseconds of the current TickSource: a timer on the real clock; on a manual clock the
+    // command completes at the first event after the clock has passed the delay.
     static CommandCompletion after(int milliseconds);
     static CommandCompletion never() { return CommandCompletion(Kind::Never, 0); }
 

@@ -5,8 +5,10 @@
 #include "host/CoreDataObject.h"
 #include "host/HostContextObject.h"
 #include "platform/EventBoundary.h"
+#include "platform/TickSource.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -280,12 +282,42 @@ void ScriptedHost::schedule(int32_t id, CommandCompletion completion, Ending how
     case CommandCompletion::Kind::NextPump:
         QMetaObject::invokeMethod(this, [this, id, how] { finish(id, how); }, Qt::QueuedConnection);
         return;
-    case CommandCompletion::Kind::AfterDelay:
-        QTimer::singleShot(completion.delayMs(), Qt::PreciseTimer, this, [this, id, how] { finish(id, how); });
+    case CommandCompletion::Kind::AfterDelay: {
+        TickSource &clock = TickSource::current();
+        if (clock.needsTimer() || completion.delayMs() == 0) {
+            QTimer::singleShot(completion.delayMs(), Qt::PreciseTimer, this, [this, id, how] { finish(id, how); });
+            return;
+        }
+        // A clock that moves only when told wakes the event loop when it does; the host looks
+        // at it on every event while something is due.
+        if (m_due.empty())
+            QCoreApplication::instance()->installEventFilter(this);
+        m_due.push_back({id, clock.now() + completion.delayMs(), how});
         return;
+    }
     case CommandCompletion::Kind::Never:
         return;
     }
+}
+
+bool ScriptedHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_due.empty()) {
+        const qint64 now = TickSource::current().now();
+        std::vector<Due> ready;
+        std::erase_if(m_due, [&](const Due &d) {
+            if (d.at > now)
+                return false;
+            ready.push_back(d);
+            return true;
+        });
+        if (m_due.empty())
+            QCoreApplication::instance()->removeEventFilter(this);
+        // Completed from an event of their own, not inside someone else's.
+        for (const Due &d : ready)
+            QMetaObject::invokeMethod(this, [this, d] { finish(d.id, d.how); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool ScriptedHost::finish(int32_t id, Ending how)

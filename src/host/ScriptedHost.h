@@ -146,6 +146,9 @@ public:
     void agentComplete(const Variant &cancelled);
     void monitorEventPost(const Variant &event, const Variant &data);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // After the host called the agent's CommandComplete.
     void commandCompleted(int32_t id);
@@ -189,6 +192,12 @@ private:
     CommandCompletion m_priorityCompletion = CommandCompletion::nextPump();
     int32_t m_nextId = 1;
     std::vector<Pending> m_pending; // in posting order
+    struct Due {
+        int32_t id;
+        qint64 at; // tick of a manual clock
+        Ending how;
+    };
+    std::vector<Due> m_due;
 
     DispatchPtr m_agent;
     bool m_terminateOnComplete = false;

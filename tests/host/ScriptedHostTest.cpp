@@ -6,6 +6,7 @@
 #include "host/ScriptedHost.h"
 #include "interfaces/CoreData.h"
 #include "interfaces/HostContext.h"
+#include "platform/TickSource.h"
 #include "platform/Waiter.h"
 
 #include <QElapsedTimer>
@@ -82,6 +83,29 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CompletionTiming, ::testing::Values(
     TimingCase{"next pump", CommandCompletion::nextPump(), false, true, true},
     TimingCase{"after 30 ms", CommandCompletion::after(30), false, false, true},
     TimingCase{"never", CommandCompletion::never(), false, false, false}));
+
+TEST_F(HostFixture, DelaysFollowAManualClock)
+{
+    ManualTickSource clock(1000);
+    TickSource::Scope scope(clock);
+    // Bounded pumping: a wait with a limit would never end on a clock nobody moves.
+    const auto pumpABit = [] {
+        for (int i = 0; i < 5; ++i)
+            Waiter::pump();
+    };
+    host.on("QQ $CRI").completes(CommandCompletion::after(5000)).answer(HostAnswer::touch(1, 2, 3));
+    const int32_t first = context.commandPost("QQ $CRI", true, false);
+    const int32_t second = context.commandPost("QQ $CRI", true, false);
+    clock.advance(4999);
+    pumpABit();
+    EXPECT_TRUE(agent->completed.empty());
+    context.commandAbort(second);
+    clock.advance(1);
+    pumpABit();
+    EXPECT_EQ(agent->completed, (std::vector<int32_t>{second, first}));
+    EXPECT_EQ(core.s7(), 1.0);
+    EXPECT_TRUE(host.outstanding().empty());
+}
 
 TEST_F(HostFixture, AnswersAreInPlaceWhenTheAgentHearsOfTheCompletion)
 {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <stdexcept>
 
@@ -61,11 +62,12 @@ Waiter::Result Waiter::waitUntil(const std::function<bool()> &done, std::optiona
     const auto expired = [&] { return limitMs && clock.now() - start > *limitMs; };
 
     // A real clock needs a timer to end the block at the deadline; a manual one wakes us itself.
-    QTimer deadline;
+    // Most waits have no limit and pay for no timer.
+    std::optional<QTimer> deadline;
     if (limitMs && clock.needsTimer()) {
-        deadline.setSingleShot(true);
-        deadline.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&deadline, &QTimer::timeout, [] {});
+        deadline.emplace();
+        deadline->setSingleShot(true);
+        deadline->setTimerType(Qt::PreciseTimer);
     }
 
     for (;;) {
@@ -73,9 +75,9 @@ Waiter::Result Waiter::waitUntil(const std::function<bool()> &done, std::optiona
             return Result::Satisfied;
         if (expired())
             return Result::TimedOut;
-        if (limitMs && clock.needsTimer()) {
+        if (deadline) {
             const qint64 remaining = *limitMs + 1 - (clock.now() - start);
-            deadline.start(int(std::clamp<qint64>(remaining, 0, std::numeric_limits<int>::max())));
+            deadline->start(int(std::clamp<qint64>(remaining, 0, std::numeric_limits<int>::max())));
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }

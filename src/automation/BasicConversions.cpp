@@ -231,23 +231,18 @@ std::optional<bool> parseBooleanWord(QStringView text)
 QString generalDecimal(double value) { return formatGeneral(value, 15); }
 QString generalDecimal(float value) { return formatGeneral(double(value), 7); }
 
-QString displayNumber(double value)
+namespace {
+QString withLocaleSeparator(QString text)
 {
-    QString text = generalDecimal(value);
     const QChar sep = NumberLocale::current().decimalSeparator();
     if (sep != u'.')
         text.replace(u'.', sep);
     return text;
 }
+} // namespace
 
-QString displayNumber(float value)
-{
-    QString text = generalDecimal(value);
-    const QChar sep = NumberLocale::current().decimalSeparator();
-    if (sep != u'.')
-        text.replace(u'.', sep);
-    return text;
-}
+QString displayNumber(double value) { return withLocaleSeparator(generalDecimal(value)); }
+QString displayNumber(float value) { return withLocaleSeparator(generalDecimal(value)); }
 
 QString str(double value)
 {

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quorvane {
+
+// Registers the agent's creatable classes "Quorvane.Measure" and "Quorvane.Application".
+void registerAgentClasses();
+
+} // namespace quorvane

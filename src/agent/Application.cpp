@@ -1,0 +1,40 @@
+#include "agent/Application.h"
+
+#include "agent/AgentProcess.h"
+
+namespace quorvane {
+
+const DispatchTable<Application> &Application::dispatchTable()
+{
+    static const DispatchTable<Application> table(QStringLiteral("_Application"), {
+        Members::method("Initialize", {}, VarType::Empty,
+                        [](Application &a, Args &) -> Variant { a.Initialize(); return {}; }),
+        Members::method("Terminate", {}, VarType::Empty,
+                        [](Application &a, Args &) -> Variant { a.Terminate(); return {}; }),
+    });
+    return table;
+}
+
+void Application::Initialize()
+{
+    AgentProcess &process = AgentProcess::instance();
+    process.keepLoaded = true;
+    if (!process.window())
+        process.ensureWindow()->Load();
+}
+
+void Application::Terminate()
+{
+    AgentProcess &process = AgentProcess::instance();
+    if (const DispatchPtr library = process.featureLibrary()) {
+        library->call(u"Terminate");
+        process.setFeatureLibrary(nullptr);
+    }
+    if (const auto window = process.window()) {
+        window->Terminate();
+        process.releaseWindow();
+    }
+    process.keepLoaded = false;
+}
+
+} // namespace quorvane

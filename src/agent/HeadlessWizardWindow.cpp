@@ -1,0 +1,143 @@
+#include "agent/HeadlessWizardWindow.h"
+
+#include "agent/Measure.h"
+#include "platform/EventBoundary.h"
+
+namespace quorvane {
+
+HeadlessWizardWindow::HeadlessWizardWindow()
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        // Hold the agent while it runs: the host may terminate it from inside the run.
+        const std::shared_ptr<Measure> agent = m_agent;
+        if (agent)
+            runGuarded("wizard timer", [&] { agent->MainThread(); });
+    });
+}
+
+HeadlessWizardWindow::~HeadlessWizardWindow() = default;
+
+bool HeadlessWizardWindow::Initialize(const std::shared_ptr<Measure> &agent, const QString &command, int32_t language)
+{
+    record(QStringLiteral("Initialize %1 %2").arg(command).arg(language));
+    m_loaded = true;
+    if (!m_initializeResult)
+        return false;
+    m_agent = agent;
+    m_step = 0;
+    if (m_autoStart)
+        m_timer.start(1);
+    return true;
+}
+
+void HeadlessWizardWindow::Load()
+{
+    record(QStringLiteral("Load"));
+    m_loaded = true;
+}
+
+void HeadlessWizardWindow::Show()
+{
+    record(QStringLiteral("Show"));
+    m_visible = true;
+}
+
+void HeadlessWizardWindow::Hide()
+{
+    record(QStringLiteral("Hide"));
+    m_visible = false;
+}
+
+void HeadlessWizardWindow::PageLoad(int16_t step)
+{
+    record(QStringLiteral("PageLoad %1").arg(step));
+    m_step = step;
+}
+
+void HeadlessWizardWindow::InitComplete()
+{
+    record(QStringLiteral("InitComplete"));
+    m_cancelEnabled = true;
+}
+
+void HeadlessWizardWindow::MeasureComplete(bool pointTaken)
+{
+    record(QStringLiteral("MeasureComplete %1").arg(pointTaken ? "True" : "False"));
+}
+
+void HeadlessWizardWindow::DeletePoint()
+{
+    record(QStringLiteral("DeletePoint"));
+    if (m_agent)
+        m_agent->DeletePoint();
+}
+
+void HeadlessWizardWindow::SetExtras() { record(QStringLiteral("SetExtras")); }
+
+void HeadlessWizardWindow::GetDriveMoves(bool processing)
+{
+    record(QStringLiteral("GetDriveMoves %1").arg(processing ? "True" : "False"));
+}
+
+void HeadlessWizardWindow::Suspend()
+{
+    record(QStringLiteral("Suspend"));
+    m_timer.stop();
+    m_agent.reset();
+}
+
+void HeadlessWizardWindow::Terminate()
+{
+    record(QStringLiteral("Terminate"));
+    m_timer.stop();
+    m_agent.reset();
+    m_visible = false;
+    m_loaded = false;
+}
+
+void HeadlessWizardWindow::ShowSelf()
+{
+    record(QStringLiteral("ShowSelf"));
+    m_visible = true;
+}
+
+void HeadlessWizardWindow::PostEnable()
+{
+    record(QStringLiteral("PostEnable"));
+    m_enabled = true;
+}
+
+void HeadlessWizardWindow::PostDisable()
+{
+    record(QStringLiteral("PostDisable"));
+    m_enabled = false;
+}
+
+void HeadlessWizardWindow::SetPointer(int shape) { record(QStringLiteral("SetPointer %1").arg(shape)); }
+
+void HeadlessWizardWindow::SetCancelEnabled(bool enabled)
+{
+    record(QStringLiteral("SetCancelEnabled %1").arg(enabled ? "True" : "False"));
+    m_cancelEnabled = enabled;
+}
+
+void HeadlessWizardWindow::pressFinish()
+{
+    if (m_agent)
+        m_agent->state().Advance = true;
+}
+
+void HeadlessWizardWindow::pressRepeat()
+{
+    if (m_agent)
+        m_agent->state().Back = true;
+}
+
+void HeadlessWizardWindow::pressCancel()
+{
+    if (m_agent && m_cancelEnabled)
+        m_agent->state().Cancel = true;
+}
+
+} // namespace quorvane

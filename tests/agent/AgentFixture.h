@@ -1,0 +1,72 @@
+#pragma once
+
+// A host, a registry, a message box and the agent's process state for one test, so that every
+// test starts from a fresh process and a host that has seen nothing.
+
+#include "agent/AgentClasses.h"
+#include "agent/AgentProcess.h"
+#include "agent/HeadlessWizardWindow.h"
+#include "agent/Measure.h"
+#include "automation/ClassRegistry.h"
+#include "featurelib/FeatureLibraryClasses.h"
+#include "host/HostClasses.h"
+#include "host/ScriptedHost.h"
+#include "platform/MessageBoxService.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvane::test {
+
+class AgentFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("QUORVANE_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toUtf8());
+        registerAgentClasses();
+        registerHostClasses();
+        registerFeatureLibraryClasses();
+        AgentProcess::instance().reset();
+        // The tests run the channel and the lifecycle themselves: the window's timer must not
+        // start a measurement behind their backs.
+        AgentProcess::instance().setWindowFactory([this] {
+            auto w = std::make_shared<HeadlessWizardWindow>();
+            w->setAutoStart(autoStart);
+            w->setInitializeResult(windowInitializes);
+            return w;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (agent && !agent->state().Terminating)
+            agent->Terminate();
+        AgentProcess::instance().reset();
+        qunsetenv("QUORVANE_REGISTRY");
+    }
+
+    // Creates the agent by name and initializes it, as a host does.
+    bool start(const QString &command)
+    {
+        const bool ok = host.startAgent(command);
+        agent = std::static_pointer_cast<Measure>(host.agent());
+        return ok;
+    }
+
+    std::shared_ptr<HeadlessWizardWindow> window() const
+    {
+        return std::static_pointer_cast<HeadlessWizardWindow>(AgentProcess::instance().window());
+    }
+
+    QTemporaryDir dir;
+    ScriptedHost host;
+    RecordingMessageBox messages;
+    MessageBoxService::Scope messageScope{messages};
+    std::shared_ptr<Measure> agent;
+    bool autoStart = false;
+    bool windowInitializes = true;
+};
+
+} // namespace quorvane::test

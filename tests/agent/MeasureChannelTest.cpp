@@ -1,0 +1,248 @@
+// The command channel: one command outstanding at a time, completions that may come at any
+// moment, waits the operator can interrupt, the 5-second guard, and silence after Terminate.
+#include "AgentFixture.h"
+
+#include "automation/AutomationError.h"
+#include "automation/VariantArray.h"
+#include "platform/ResStrings.h"
+#include "platform/TickSource.h"
+
+#include <QTimer>
+
+namespace quorvane::test {
+namespace {
+
+class Channel : public AgentFixture {
+protected:
+    void SetUp() override
+    {
+        AgentFixture::SetUp();
+        ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+        host.clearTranscript();
+    }
+
+    void send(const QString &command, const Variant &report = Variant::missing())
+    {
+        Variant v(command);
+        agent->InternalSendCommand(v, report);
+    }
+
+    // Runs `action` from the event loop while the agent waits.
+    static void during(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+};
+
+struct TimingCase { const char *name; CommandCompletion completion; };
+void PrintTo(const TimingCase &c, std::ostream *os) { *os << c.name; }
+class CompletionTiming : public Channel, public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(CompletionTiming, WaitEndsWhenTheHostCompletes)
+{
+    host.setNextCommandId(41);
+    host.on(QStringLiteral("QP")).completes(GetParam().completion);
+    send(QStringLiteral("QP"));
+    EXPECT_FALSE(agent->state().Busy);
+    EXPECT_EQ(agent->state().CommandId, 41);
+    EXPECT_EQ(host.transcript(), QStringList({R"(CommandPost "QP", True, True -> 41)", "agent.CommandComplete 41"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, CompletionTiming, ::testing::Values(
+    TimingCase{"during the post", CommandCompletion::duringPost()},
+    TimingCase{"on the next pump", CommandCompletion::nextPump()},
+    TimingCase{"later", CommandCompletion::after(30)}));
+
+TEST_F(Channel, ReportFlagIsTrueUnlessGivenOtherwise)
+{
+    send(QStringLiteral("A"));
+    send(QStringLiteral("B"), false);
+    send(QStringLiteral("C"), "0");
+    Variant block(VariantArray{"CB INTERNAL", "MN"});
+    agent->InternalSendCommand(block);
+    QStringList posts;
+    for (const QString &line : host.transcript())
+        if (line.startsWith(u"CommandPost"))
+            posts << line;
+    EXPECT_EQ(posts, QStringList({R"(CommandPost "A", True, True -> 1)", R"(CommandPost "B", True, False -> 2)",
+                                  R"(CommandPost "C", True, False -> 3)",
+                                  R"(CommandPost ["CB INTERNAL", "MN"], True, True -> 4)"}));
+}
+
+struct InterruptCase { const char *name; std::function<void(Measure &)> press; };
+void PrintTo(const InterruptCase &c, std::ostream *os) { *os << c.name; }
+class Interruption : public Channel, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(Interruption, EndsTheWaitWithTheCommandStillOutstanding)
+{
+    host.setDefaultCompletion(CommandCompletion::never());
+    during([this] { GetParam().press(*agent); });
+    send(QStringLiteral("QQ $CRI"));
+    EXPECT_TRUE(agent->state().Busy);
+    EXPECT_EQ(host.outstanding().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Interruption, ::testing::Values(
+    InterruptCase{"Finish", [](Measure &m) { m.put(u"Advance", true); }},
+    InterruptCase{"Repeat", [](Measure &m) { m.put(u"Back", true); }},
+    InterruptCase{"Cancel", [](Measure &m) { m.put(u"Cancel", true); }},
+    InterruptCase{"drive request", [](Measure &m) { m.put(u"Drive", true); }},
+    InterruptCase{"qualify choice", [](Measure &m) { m.put(u"QualifyPoint", false); }},
+    InterruptCase{"teach toggle", [](Measure &m) { m.call(u"ResetTeach"); }}));
+
+TEST_F(Channel, OutstandingCommandTimesOutAfterFiveSecondsWithMessage41025)
+{
+    ManualTickSource clock;
+    TickSource::Scope scope(clock);
+    host.setDefaultCompletion(CommandCompletion::never());
+    during([this] { window()->pressCancel(); });
+    send(QStringLiteral("QQ $CRI"));
+    ASSERT_TRUE(agent->state().Busy);
+
+    // Exactly 5000 ms is not yet over the limit; one more is.
+    during([&] { clock.advance(5000); QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(messages.messages().empty());
+        clock.advance(1);
+    }); });
+    send(QStringLiteral("QP"));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, GetResString(41025));
+    EXPECT_EQ(messages.messages()[0].style, 16);
+    EXPECT_EQ(messages.messages()[0].title, window()->Caption());
+    EXPECT_TRUE(agent->state().Cancel);
+    EXPECT_EQ(host.transcript().filter(QStringLiteral("CommandPost")).size(), 1); // "QP" never posted
+}
+
+TEST_F(Channel, AbortOrPriorityPostResolvesTheOutstandingCommand)
+{
+    host.setDefaultCompletion(CommandCompletion::never());
+    during([this] { agent->state().Cancel = true; });
+    send(QStringLiteral("QQ $CRI"));
+    agent->AbortCommand(agent->state().CommandId);
+    host.on(QStringLiteral("QP")).completes(CommandCompletion::nextPump());
+    send(QStringLiteral("QP")); // waits for the abort's completion first, then posts
+    EXPECT_FALSE(agent->state().Busy);
+    EXPECT_TRUE(messages.messages().empty());
+
+    during([this] { agent->state().Back = true; });
+    send(QStringLiteral("QQ $CRI"));
+    agent->PostPriorityAndWait(QStringLiteral("%&17=1"));
+    EXPECT_FALSE(agent->state().Busy);
+    EXPECT_EQ(host.transcript().filter(QStringLiteral("CommandPostPriority")), QStringList({R"(CommandPostPriority "%&17=1")"}));
+}
+
+TEST_F(Channel, TerminateDuringAWaitEndsItAndSilencesTheAgent)
+{
+    host.setDefaultCompletion(CommandCompletion::never());
+    during([this] { host.terminateAgent(); });
+    send(QStringLiteral("QQ $CRI"));
+    EXPECT_TRUE(agent->state().Terminating);
+    EXPECT_FALSE(agent->state().Busy);
+    host.clearTranscript();
+
+    send(QStringLiteral("QP"));
+    agent->InternalPostPriority(QStringLiteral("%&17=1"));
+    agent->PostPriorityAndWait(QStringLiteral("%&17=1"));
+    agent->PostInstructions(Variant(VariantArray{"3", "Measure"}));
+    agent->AbortCommand(1);
+    agent->PostAgentComplete(false);
+    agent->WaitForButton(); // returns at once
+    agent->InternalInsertCommand(QStringLiteral("PO D"), 2);
+    EXPECT_TRUE(host.transcript().isEmpty());
+}
+
+TEST_F(Channel, CompletionWithNothingOutstandingChangesNothing)
+{
+    agent->call(u"CommandComplete", 99);
+    EXPECT_FALSE(agent->state().Busy);
+    send(QStringLiteral("QP"));
+    EXPECT_FALSE(agent->state().Busy);
+}
+
+TEST_F(Channel, CallbackSendCommandIsAlwaysTrue)
+{
+    EXPECT_EQ(agent->call(u"CallbackSendCommand", "QP"), Variant(true));
+    host.setDefaultCompletion(CommandCompletion::never());
+    during([this] { agent->state().Cancel = true; });
+    EXPECT_EQ(agent->call(u"CallbackSendCommand", "QQ $CRI"), Variant(true));
+    EXPECT_TRUE(agent->state().Busy);
+}
+
+TEST_F(Channel, AHostErrorPropagatesToTheCaller)
+{
+    host.setMemberError(QStringLiteral("CommandPost"), AutomationError(440, QStringLiteral("Host"), QStringLiteral("refused")));
+    try {
+        send(QStringLiteral("QP"));
+        FAIL() << "no error";
+    } catch (const AutomationError &e) {
+        EXPECT_EQ(e.number(), 440);
+        EXPECT_EQ(e.description(), "refused");
+    }
+}
+
+TEST_F(Channel, InstructionsPriorityPostsAndCompletionReachTheHost)
+{
+    agent->PostInstructions(Variant(VariantArray{"2", "GO X1"}));
+    agent->call(u"InternalPostPriority", "8&DV");
+    agent->PostAgentComplete(true);
+    EXPECT_EQ(host.transcript(), QStringList({R"(InstructionAccumulator = ["2", "GO X1"])",
+                                              R"(CommandPostPriority "8&DV")", "AgentComplete True"}));
+}
+
+TEST_F(Channel, WaitForButtonEndsOnTheButtonsButNotOnDrive)
+{
+    during([this] {
+        agent->state().Drive = true;
+        QTimer::singleShot(0, [this] { window()->pressFinish(); });
+    });
+    agent->WaitForButton();
+    EXPECT_TRUE(agent->state().Advance);
+    EXPECT_TRUE(agent->state().Drive);
+}
+
+// A feature library whose command list a test lays out record by record.
+class ListLibrary : public DispatchObject<ListLibrary> {
+public:
+    static const DispatchTable<ListLibrary> &dispatchTable()
+    {
+        static const DispatchTable<ListLibrary> table(QStringLiteral("_ListLibrary"), {
+            Members::method("Initialize", {}, VarType::Boolean, [](ListLibrary &, Args &) -> Variant { return true; }),
+            Members::method("Terminate", {}, VarType::Empty, [](ListLibrary &, Args &) -> Variant { return {}; }),
+            Members::method("ResetCommandList", {}, VarType::Empty,
+                            [](ListLibrary &l, Args &) -> Variant { l.cursor = 0; return {}; }),
+            Members::method("GetNextRecord", {{"rec", VarType::Empty, true}}, VarType::Boolean,
+                            [](ListLibrary &l, Args &a) -> Variant {
+                                if (l.cursor >= l.records.size())
+                                    return false;
+                                a[0] = l.records[l.cursor++];
+                                return true;
+                            }),
+            Members::method("InsertRecordByKey", {{"kind", VarType::Int16}, {"text", VarType::String}, {"key", VarType::Int32}},
+                            VarType::Empty, [](ListLibrary &l, Args &a) -> Variant {
+                                l.inserted << QStringLiteral("%1 %2 %3").arg(a[0].toInt16()).arg(a[1].toString()).arg(a[2].toInt32());
+                                return {};
+                            }),
+        });
+        return table;
+    }
+    std::vector<Variant> records;
+    std::size_t cursor = 0;
+    QStringList inserted;
+};
+
+TEST_F(Channel, InsertCommandGoesBeforeTheKeyRecord)
+{
+    auto library = std::make_shared<ListLibrary>();
+    ClassRegistry::Registration reg(QStringLiteral("VRDLibrary.VRDLibrary"), [library] { return library; });
+    AgentProcess::instance().setFeatureLibrary(nullptr);
+
+    agent->InternalInsertCommand(QString(), 2);
+    EXPECT_TRUE(library->inserted.isEmpty());
+
+    library->records = {Variant(VariantArray{1, "FE", 10})};
+    agent->InternalInsertCommand(QStringLiteral("PO D"), 2);
+    library->records = {Variant(VariantArray{1, "FE", 10}), Variant(VariantArray{256 | 2, "MARK", 20}),
+                        Variant(VariantArray{256, "LATER", 30})};
+    agent->InternalInsertCommand(QStringLiteral("AM X1"), 66);
+    EXPECT_EQ(library->inserted, QStringList({"2 PO D 0", "66 AM X1 20"}));
+}
+
+} // namespace
+} // namespace quorvane::test

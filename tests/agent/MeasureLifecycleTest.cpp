@@ -1,0 +1,298 @@
+// Measure from the host's side: created by name, initialized with a command string, read through
+// its members, its service objects made on demand, terminated.
+#include "AgentFixture.h"
+
+#include "agent/Application.h"
+#include "automation/AutomationError.h"
+#include "automation/VariantArray.h"
+#include "platform/ResStrings.h"
+#include "platform/ScreenPointer.h"
+#include "wizard/FeatureCatalogue.h"
+
+#include <QSettings>
+
+namespace quorvane::test {
+namespace {
+
+struct CommandCase {
+    const char *command;
+    int16_t type;
+    bool includeReport;
+    bool actualsOnly;
+    bool measureOnly;
+    const char *keyword;
+};
+void PrintTo(const CommandCase &c, std::ostream *os) { *os << '"' << c.command << '"'; }
+
+class InitializeCommand : public AgentFixture, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(InitializeCommand, SelectsTheFeatureAndTheSwitches)
+{
+    const CommandCase &c = GetParam();
+    ASSERT_TRUE(start(QString::fromLatin1(c.command)));
+    const Measure::State &s = agent->state();
+    EXPECT_EQ(s.feature.featureType, c.type);
+    EXPECT_EQ(s.IncludeReport, c.includeReport);
+    EXPECT_EQ(s.ActualsOnly, c.actualsOnly);
+    EXPECT_EQ(s.MeasureOnly, c.measureOnly);
+    EXPECT_EQ(agent->get(u"MeasureOnly"), Variant(c.measureOnly));
+    EXPECT_EQ(s.feature.pointsTaken, 0);
+    EXPECT_EQ(s.ProbeCompType, "off");
+    EXPECT_FALSE(s.Busy || s.Terminating || s.Cancel);
+    EXPECT_EQ(agent->commandString(), QString::fromLatin1(c.command));
+    EXPECT_EQ(agent->get(u"Title").toString(), GetResString(LookupFeature(QString::fromLatin1(c.keyword)).titleMessage));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, InitializeCommand, ::testing::Values(
+    CommandCase{"CIRCLE /NOREPORT", 2, false, false, false, "CIRCLE"},
+    CommandCase{"circle", 2, true, false, false, "CIRCLE"},
+    CommandCase{"/MEASUREONLY PLANE", 9, true, false, true, "PLANE"},
+    CommandCase{"", 1, true, false, false, "POINT"},
+    CommandCase{"/noreport", 1, false, false, false, "POINT"},
+    CommandCase{"SPHERE /ACTUALSONLY /measureonly", 11, true, true, true, "SPHERE"},
+    CommandCase{"circles", 1, true, false, false, "POINT"},
+    // A repeated switch fails the parse; what was read before the failure still counts.
+    CommandCase{"CONE /NOREPORT /NOREPORT", 4, false, false, false, "CONE"}));
+
+TEST_F(AgentFixture, InitializeBindsTheWindowAndLeavesTheDefaultPointer)
+{
+    host.setLanguage(1031);
+    ASSERT_TRUE(start(QStringLiteral("LINE")));
+    ASSERT_TRUE(window());
+    EXPECT_EQ(window()->calls().value(0), "Initialize LINE 1031");
+    EXPECT_EQ(window()->agent(), agent);
+    EXPECT_EQ(ScreenPointer::current(), ScreenPointer::Default);
+    ASSERT_TRUE(AgentProcess::instance().screenRes);
+    EXPECT_FLOAT_EQ(AgentProcess::instance().screenRes->xAspect(), 1.5f);
+}
+
+TEST_F(AgentFixture, OversizedCommandStringStillStartsAPointMeasurement)
+{
+    const QString huge = QStringLiteral("CIRCLE ") + QString(40000, u'x');
+    ASSERT_TRUE(start(huge));
+    EXPECT_EQ(agent->state().feature.featureType, 2); // read before the parser gave up
+}
+
+TEST_F(AgentFixture, WindowFailureIsReportedAsMonitorEvent)
+{
+    windowInitializes = false;
+    EXPECT_FALSE(start(QStringLiteral("PLANE")));
+    ASSERT_EQ(host.monitorEvents().size(), 1u);
+    const VariantArray &report = host.monitorEvents()[0].array();
+    EXPECT_EQ(report.at(0), Variant(5000));
+    EXPECT_EQ(report.at(1), Variant("Quorvane.Measure"));
+    EXPECT_EQ(report.at(2).toString(), GetResString(41021));
+    EXPECT_FALSE(AgentProcess::instance().window());
+    EXPECT_EQ(ScreenPointer::current(), ScreenPointer::Default);
+}
+
+TEST_F(AgentFixture, ReportErrorSurvivesAHostWithoutMonitorEvents)
+{
+    host.setMonitorEventPostAvailable(false);
+    windowInitializes = false;
+    EXPECT_NO_THROW(EXPECT_FALSE(start(QStringLiteral("PLANE"))));
+    EXPECT_TRUE(host.monitorEvents().empty());
+}
+
+TEST_F(AgentFixture, InitializeErrorsReachTheHost)
+{
+    host.setMemberError(QStringLiteral("Language"), AutomationError(438, QStringLiteral("Host"), QStringLiteral("no")));
+    EXPECT_THROW(start(QStringLiteral("PLANE")), AutomationError);
+    EXPECT_EQ(ScreenPointer::current(), ScreenPointer::Hourglass); // left as set when it failed
+    ScreenPointer::set(ScreenPointer::Default);
+}
+
+// --- service objects ----------------------------------------------------------------------
+
+TEST_F(AgentFixture, CoreDataIsCreatedOnceAndAFailedInitializationReportedOnce)
+{
+    ASSERT_TRUE(start(QStringLiteral("POINT")));
+    EXPECT_EQ(agent->get(u"CallbackCommon").toObject(), nullptr); // not created by reading it
+    host.setCoreDataAvailable(false);
+    EXPECT_EQ(agent->get(u"XOB").toObject(), nullptr);
+    ASSERT_EQ(host.monitorEvents().size(), 1u);
+    EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), GetResString(41022));
+    // The object stays held: the next request returns it without a new initialization.
+    const DispatchPtr held = agent->get(u"XOB").toObject();
+    EXPECT_NE(held, nullptr);
+    EXPECT_EQ(agent->get(u"CallbackCommon").toObject(), held);
+    EXPECT_EQ(host.monitorEvents().size(), 1u);
+}
+
+class CountingService : public DispatchObject<CountingService> {
+public:
+    static const DispatchTable<CountingService> &dispatchTable()
+    {
+        static const DispatchTable<CountingService> table(QStringLiteral("_Service"), {
+            Members::method("Initialize", {}, VarType::Boolean,
+                            [](CountingService &s, Args &) -> Variant { ++s.initialized; return s.ok; }),
+            Members::method("Terminate", {}, VarType::Empty,
+                            [](CountingService &s, Args &) -> Variant { ++s.terminated; return {}; }),
+            Members::method("SetCurrentFeature", {{"iType", VarType::Int16}}, VarType::Empty,
+                            [](CountingService &s, Args &a) -> Variant { s.features.push_back(a[0].toInt16()); return {}; }),
+        });
+        return table;
+    }
+    bool ok = true;
+    int initialized = 0;
+    int terminated = 0;
+    std::vector<int16_t> features;
+};
+
+TEST_F(AgentFixture, KeyPadFailureReportsOnceThenReturnsTheHeldWindow)
+{
+    auto keypad = std::make_shared<CountingService>();
+    keypad->ok = false;
+    auto &factory = AgentProcess::instance().keypadFactory;
+    const auto saved = factory;
+    factory = [keypad] { return keypad; };
+    ASSERT_TRUE(start(QStringLiteral("POINT")));
+    EXPECT_EQ(agent->get(u"KeyPad").toObject(), nullptr);
+    EXPECT_EQ(agent->get(u"KeyPad").toObject(), keypad);
+    EXPECT_EQ(keypad->initialized, 1);
+    ASSERT_EQ(host.monitorEvents().size(), 1u);
+    EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), GetResString(41024));
+    agent->Terminate();
+    EXPECT_EQ(keypad->terminated, 1);
+    factory = saved;
+}
+
+TEST_F(AgentFixture, TolSchemeFollowsTheCurrentFeatureOnEveryRequest)
+{
+    auto scheme = std::make_shared<CountingService>();
+    auto &factory = AgentProcess::instance().tolSchemeFactory;
+    const auto saved = factory;
+    factory = [scheme] { return scheme; };
+    ASSERT_TRUE(start(QStringLiteral("CYLINDER")));
+    EXPECT_EQ(agent->get(u"TolScheme").toObject(), scheme);
+    agent->state().feature.featureType = 2;
+    EXPECT_EQ(agent->get(u"TolScheme").toObject(), scheme);
+    EXPECT_EQ(scheme->initialized, 1);
+    EXPECT_EQ(scheme->features, (std::vector<int16_t>{5, 2}));
+    EXPECT_TRUE(host.monitorEvents().empty()); // a scheme that fails is not reported
+    factory = saved;
+}
+
+TEST_F(AgentFixture, TerminateReleasesEverythingAndSkipsTheHostAfter)
+{
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    const DispatchPtr vrd = agent->get(u"VRD").toObject();
+    ASSERT_TRUE(vrd);
+    ASSERT_TRUE(agent->get(u"XOB").toObject());
+    const auto win = window();
+    host.terminateAgent();
+    EXPECT_TRUE(agent->state().Terminating);
+    EXPECT_EQ(win->calls().last(), "Terminate");
+    EXPECT_FALSE(AgentProcess::instance().window());
+    EXPECT_FALSE(AgentProcess::instance().featureLibrary());
+    EXPECT_EQ(agent->get(u"Context").toObject(), nullptr);
+    EXPECT_EQ(agent->get(u"CallbackCommon").toObject(), nullptr);
+}
+
+TEST_F(AgentFixture, ApplicationKeepsWindowAndLibraryForTheNextAgent)
+{
+    const DispatchPtr app = createObject(u"Quorvane.Application");
+    app->call(u"Initialize");
+    const auto win = window();
+    ASSERT_TRUE(win);
+    EXPECT_FALSE(win->visible()); // loaded, not shown
+
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    EXPECT_EQ(window(), win);
+    const DispatchPtr vrd = agent->get(u"VRD").toObject();
+    vrd->call(u"NewFeature", int16_t(2));
+    host.terminateAgent();
+    EXPECT_EQ(win->calls().mid(win->calls().size() - 2), QStringList({"Suspend", "Hide"}));
+    EXPECT_EQ(AgentProcess::instance().window(), win);
+
+    ScriptedHost second;
+    second.startAgent(QStringLiteral("PLANE"));
+    auto next = std::static_pointer_cast<Measure>(second.agent());
+    EXPECT_EQ(next->get(u"VRD").toObject(), vrd); // same library, state kept
+    EXPECT_EQ(window(), win);
+    second.terminateAgent();
+
+    app->call(u"Terminate");
+    EXPECT_FALSE(AgentProcess::instance().window());
+    EXPECT_FALSE(AgentProcess::instance().featureLibrary());
+    EXPECT_FALSE(AgentProcess::instance().keepLoaded);
+    EXPECT_EQ(win->calls().last(), "Terminate");
+}
+
+// --- members read and steered by name ------------------------------------------------------
+
+struct PlaneCase { int16_t value; const char *plane; bool autoPlane; };
+void PrintTo(const PlaneCase &c, std::ostream *os) { *os << c.value; }
+class SetActivePlane : public AgentFixture, public ::testing::WithParamInterface<PlaneCase> {};
+TEST_P(SetActivePlane, MapsTheIndexToThePlaneText)
+{
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    agent->call(u"SetActivePlane", GetParam().value);
+    EXPECT_EQ(agent->get(u"ActivePlane").toString(), QLatin1String(GetParam().plane));
+    EXPECT_EQ(agent->get(u"AutoPlane"), Variant(GetParam().autoPlane));
+}
+INSTANTIATE_TEST_SUITE_P(Values, SetActivePlane, ::testing::Values(
+    PlaneCase{0, "AUTO", true}, PlaneCase{1, "XY", false}, PlaneCase{2, "YZ", false},
+    PlaneCase{3, "ZX", false}, PlaneCase{4, "", false}, PlaneCase{-1, "", false}));
+
+TEST_F(AgentFixture, MembersByNameAnswerAsAutomationValues)
+{
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    EXPECT_EQ(agent->get(u"Name"), Variant("Quorvane"));
+    agent->put(u"ActivePlane", "auto");
+    EXPECT_EQ(agent->get(u"AutoPlane"), Variant(false)); // exact case only
+    agent->put(u"Cancel", "True");
+    EXPECT_EQ(agent->get(u"cancel"), Variant(true));
+    agent->put(u"Mode", int16_t(1));
+    EXPECT_EQ(agent->get(u"AutoMode"), Variant(true));
+    agent->put(u"Process", 2);
+    EXPECT_EQ(agent->get(u"SkipMode"), Variant(true));
+    agent->put(u"QualifyPoint", true);
+    EXPECT_TRUE(agent->state().QualifyChanged);
+    EXPECT_EQ(agent->get(u"RotaryTable"), Variant(false)); // the host reports Null
+    host.setDccAvailable(true);
+    EXPECT_EQ(agent->get(u"DCCAvailable"), Variant(true));
+    EXPECT_EQ(agent->get(u"FeatureIntExt"), Variant(true));
+    EXPECT_EQ(agent->get(u"PointsNeeded").type(), VarType::Int32);
+}
+
+TEST_F(AgentFixture, ResetTeachTogglesProcessAndMode)
+{
+    ASSERT_TRUE(start(QStringLiteral("PLANE")));
+    agent->put(u"Process", 1);
+    agent->call(u"ResetTeach");
+    EXPECT_EQ(agent->get(u"Process"), Variant(int16_t(0)));
+    EXPECT_EQ(agent->get(u"Mode"), Variant(int16_t(0)));
+    agent->call(u"ResetTeach");
+    EXPECT_EQ(agent->get(u"Process"), Variant(int16_t(1)));
+    EXPECT_EQ(agent->get(u"Mode"), Variant(int16_t(1)));
+    EXPECT_TRUE(agent->state().TeachToggled);
+}
+
+TEST_F(AgentFixture, NumberFormatsFollowTheHostsDecimalPlaces)
+{
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    EXPECT_THROW(agent->get(u"LinearFormat"), AutomationError); // before the core data exists
+    ASSERT_TRUE(agent->get(u"XOB").toObject());
+    host.coreData().linearPlaces = 3;
+    host.coreData().angularPlaces = 0;
+    EXPECT_EQ(agent->get(u"LinearFormat"), Variant("0.000"));
+    EXPECT_EQ(agent->get(u"AngularFormat"), Variant("0."));
+}
+
+struct TokenCase { const char *feature; int16_t index; const char *token; };
+void PrintTo(const TokenCase &c, std::ostream *os) { *os << c.feature << ' ' << c.index; }
+class SetProbeCompType : public AgentFixture, public ::testing::WithParamInterface<TokenCase> {};
+TEST_P(SetProbeCompType, PicksTheFeaturesToken)
+{
+    ASSERT_TRUE(start(QString::fromLatin1(GetParam().feature)));
+    agent->call(u"SetProbeCompType", GetParam().index);
+    EXPECT_EQ(agent->get(u"ProbeCompType").toString(), QLatin1String(GetParam().token));
+}
+INSTANTIATE_TEST_SUITE_P(Tokens, SetProbeCompType, ::testing::Values(
+    TokenCase{"POINT", 0, "npr,0,0"}, TokenCase{"POINT", 5, "0,0,pr"}, TokenCase{"LINE", 3, "-y"},
+    TokenCase{"CIRCULARPLANE", 4, "+z"}, TokenCase{"CIRCLE", 0, "int"}, TokenCase{"WIDTH", 1, "ext"},
+    TokenCase{"CIRCLE", 2, ""}, TokenCase{"RADIALPOINT", 1, "rnpr"}, TokenCase{"RADIALPOINT", 5, ""}));
+
+} // namespace
+} // namespace quorvane::test

@@ -1,0 +1,76 @@
+// quorvane-introspect: prints the automation interface of a creatable class, one member per
+// line in interface order, for host integrators checking what they can call.
+#include "automation/AutomationError.h"
+#include "automation/ClassRegistry.h"
+#include "AllClasses.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void out(const QString &line) { std::fputs(qPrintable(line + u'\n'), stdout); }
+void err(const QString &line) { std::fputs(qPrintable(line + u'\n'), stderr); }
+
+QString describe(const quorvane::MemberDescription &m)
+{
+    using namespace quorvane;
+    QStringList params;
+    for (const ParamDescription &p : m.params) {
+        QString text = p.name + QStringLiteral(": ") + (p.type == VarType::Empty ? QStringLiteral("Variant") : varTypeName(p.type));
+        text += p.byRef ? QStringLiteral(" in/out") : QStringLiteral(" in");
+        if (p.optional)
+            text += QStringLiteral(" optional");
+        params << text;
+    }
+    QString line = QStringLiteral("%1 %2 %3 (%4)").arg(m.dispId).arg(m.name, invokeKindName(m.kind), params.join(u", "));
+    if (m.result != VarType::Empty)
+        line += QStringLiteral(" -> ") + varTypeName(m.result);
+    return line;
+}
+
+void usage(FILE *to)
+{
+    std::fputs("Usage: quorvane-introspect PROGID\n"
+               "       quorvane-introspect --list\n\n"
+               "Prints the automation interface of a creatable class: one line per member in\n"
+               "interface order with its dispatch id, name, kind (method, get, put, putref),\n"
+               "parameters (type, in or in/out, optional) and result type.\n\n"
+               "  --list     print the names of all creatable classes\n"
+               "  --help     show this help\n",
+               to);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
+        usage(stdout);
+        return 0;
+    }
+    if (args.size() != 1 || (args[0].startsWith(u'-') && args[0] != u"--list")) {
+        usage(stderr);
+        return 2;
+    }
+    quorvane::registerAllClasses();
+    if (args[0] == u"--list") {
+        for (const QString &id : quorvane::ClassRegistry::instance().progIds())
+            out(id);
+        return 0;
+    }
+    try {
+        const quorvane::DispatchPtr object = quorvane::createObject(args[0]);
+        out(QStringLiteral("interface %1").arg(object->typeName()));
+        for (const auto &member : object->members())
+            out(describe(member));
+        return 0;
+    } catch (const quorvane::AutomationError &e) {
+        err(QStringLiteral("quorvane-introspect: cannot create %1: %2 (error %3)").arg(args[0], e.description()).arg(e.number()));
+        return 1;
+    }
+}

@@ -1,0 +1,113 @@
+// The agent's hot paths as a host sees them: a command round trip through the channel, the
+// start of a measurement, and the processor time of a wait for a completion that doesn't come.
+#include "agent/AgentClasses.h"
+#include "agent/AgentProcess.h"
+#include "agent/HeadlessWizardWindow.h"
+#include "agent/Measure.h"
+#include "featurelib/FeatureLibraryClasses.h"
+#include "host/HostClasses.h"
+#include "host/ScriptedHost.h"
+#include "platform/Waiter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace quorvane {
+namespace {
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void prepareProcess()
+{
+    registerAgentClasses();
+    registerHostClasses();
+    registerFeatureLibraryClasses();
+    AgentProcess::instance().reset();
+    AgentProcess::instance().setWindowFactory([] {
+        auto w = std::make_shared<HeadlessWizardWindow>();
+        w->setAutoStart(false);
+        return w;
+    });
+}
+
+// Post, host completes on the next pump, wait ends: the cost of one command without the host.
+void BM_CommandRoundTrip(benchmark::State &state)
+{
+    prepareProcess();
+    ScriptedHost host;
+    host.setRecording(false);
+    host.startAgent(QStringLiteral("CIRCLE"));
+    auto agent = std::static_pointer_cast<Measure>(host.agent());
+    Variant command(QStringLiteral("QP"));
+    for (auto _ : state)
+        agent->InternalSendCommand(command);
+    host.terminateAgent();
+}
+BENCHMARK(BM_CommandRoundTrip);
+
+// Create by name, Initialize (parse, feature selection with its registry and settings-file
+// reads, strings, window binding) and Terminate, with the settings store already there.
+void BM_InitializeToReady(benchmark::State &state)
+{
+    prepareProcess();
+    ScriptedHost host;
+    host.setRecording(false);
+    host.startAgent(QStringLiteral("CIRCLE /NOREPORT")); // warms the store and the string tables
+    host.terminateAgent();
+    for (auto _ : state) {
+        host.startAgent(QStringLiteral("CIRCLE /NOREPORT"));
+        host.terminateAgent();
+        host.releaseAgent();
+    }
+}
+BENCHMARK(BM_InitializeToReady)->Unit(benchmark::kMicrosecond);
+
+// A command whose completion never comes, cancelled after one second: the agent must sleep in
+// the event loop meanwhile. Goal: under 1% of one core.
+void BM_IdleCommandWait(benchmark::State &state)
+{
+    prepareProcess();
+    ScriptedHost host;
+    host.setRecording(false);
+    host.setDefaultCompletion(CommandCompletion::never());
+    host.startAgent(QStringLiteral("CIRCLE"));
+    auto agent = std::static_pointer_cast<Measure>(host.agent());
+    double cpu = 0;
+    for (auto _ : state) {
+        QTimer::singleShot(1000, [&] { agent->state().Cancel = true; });
+        Variant command(QStringLiteral("QQ $CRI"));
+        const double before = processCpuSeconds();
+        agent->InternalSendCommand(command);
+        cpu += processCpuSeconds() - before;
+        // The abort's completion must arrive before the next post, or it would end that wait.
+        agent->AbortCommand(agent->state().CommandId);
+        Waiter::waitUntil([&] { return !agent->state().Busy; });
+    }
+    state.counters["cpu_percent_of_core"] = 100.0 * cpu / double(state.iterations());
+    host.terminateAgent();
+}
+BENCHMARK(BM_IdleCommandWait)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace quorvane
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("QUORVANE_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toUtf8());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

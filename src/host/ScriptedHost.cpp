@@ -225,30 +225,39 @@ void ScriptedHost::commandPostPriority(const Variant &command)
         throw;
     }
     post.priority = true;
-    m_transcript.call(QStringLiteral("CommandPostPriority"), {command});
-    if (m_recordPosts)
-        m_posts.push_back(post);
-
-    // A priority command runs at once, ahead of whatever is queued.
+    // Rules are looked up first, so that a refused post changes nothing but its refusing rule.
+    std::vector<CommandRule *> used;
+    std::vector<HostAnswer> answers; // copies: an action may clear the rules
     bool endsOutstanding = true;
     CommandCompletion ending = m_priorityCompletion;
     for (const QString &text : std::as_const(post.texts)) {
         CommandRule *rule = ruleFor(text);
         if (rule && rule->error()) {
+            for (CommandRule *r : used)
+                r->unuse();
             rule->use();
             m_transcript.failure(QStringLiteral("CommandPostPriority"), {command}, *rule->error());
             throw *rule->error();
         }
-        const HostAnswer answer = rule ? rule->answer() : HostAnswer();
+        answers.push_back(rule ? rule->answer() : HostAnswer());
         if (rule) {
             rule->use();
+            used.push_back(rule);
             endsOutstanding = endsOutstanding && rule->endsOutstanding();
             if (rule->completion())
                 ending = *rule->completion();
         }
+    }
+    m_transcript.call(QStringLiteral("CommandPostPriority"), {command});
+    if (m_recordPosts)
+        m_posts.push_back(post);
+
+    // A priority command runs at once, ahead of whatever is queued.
+    for (qsizetype i = 0; i < post.texts.size(); ++i) {
+        const HostAnswer &answer = answers[std::size_t(i)];
         answer.applyTo(m_core);
         if (answer.action())
-            answer.action()(*this, post, text);
+            answer.action()(*this, post, post.texts[i]);
     }
     if (!endsOutstanding)
         return;

@@ -208,6 +208,19 @@ TEST_F(HostFixture, APriorityCommandCanLeaveTheOutstandingOneRunning)
     EXPECT_EQ(agent->completed, std::vector<int32_t>{id});
 }
 
+TEST_F(HostFixture, ARefusedPriorityCommandEndsNothing)
+{
+    host.on("QQ $CRI").completes(CommandCompletion::never());
+    host.on("%&17=1").raises(AutomationError(440, "Host", "Not now")).once();
+    const int32_t id = context.commandPost("QQ $CRI", true, false);
+    EXPECT_EQ(errorOf([&] { context.commandPostPriority("%&17=1"); }), 440);
+    Waiter::pump();
+    EXPECT_TRUE(host.isOutstanding(id));
+    EXPECT_EQ(host.transcript().last(), R"(CommandPostPriority "%&17=1" !! 440 Host: Not now)");
+    context.commandPostPriority("%&17=1");
+    ASSERT_TRUE(waitForCompletions(1));
+}
+
 TEST_F(HostFixture, TheTranscriptReadsAsTheConversation)
 {
     host.on("QQ $CRI").completes(CommandCompletion::never());

@@ -255,15 +255,16 @@ void RegistryStore::fail(const char *what)
 
 void RegistryStore::begin()
 {
-    if (m_depth++ > 0)
+    if (m_depth > 0) {
+        ++m_depth;
         return;
-    openForWriting();
+    }
+    openForWriting(); // may throw; the depth stays 0 so that the next write tries again
     // IMMEDIATE takes the write lock at once, so two writers queue on the busy timeout instead
     // of one of them failing later with a snapshot it can no longer upgrade.
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        m_depth = 0;
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail("cannot start a registry transaction");
-    }
+    m_depth = 1;
 }
 
 void RegistryStore::commit()

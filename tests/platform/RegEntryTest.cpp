@@ -7,6 +7,7 @@
 #include "platform/RegistryStore.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -415,6 +416,30 @@ TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing)
         sub.OpenKey(QStringLiteral("Shared\\") + role);
         EXPECT_EQ(sub.Query(keys), 10);
     }
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(RegEntryStore, AStoreThatBecomesWritableWorksWithoutARestart)
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath(QStringLiteral("sub"));
+    // A file where the store's directory should be: creating the store fails.
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("QUORVANE_REGISTRY", (blocked + QStringLiteral("/registry.sqlite")).toUtf8());
+    RegEntry entry;
+    EXPECT_THROW(entry.CreateKey(QStringLiteral("A")), AutomationError);
+    QFile::remove(blocked);
+    entry.CreateKey(QStringLiteral("A"));
+    entry.SetString(QStringLiteral("v"), QStringLiteral("1"));
+    EXPECT_EQ(entry.GetString(QStringLiteral("v")), u"1");
+    qunsetenv("QUORVANE_REGISTRY");
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "host/ScriptedHost.h"
 #include "platform/MessageBoxService.h"
 
+#include "TempRegistry.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,7 +26,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        qputenv("QUORVANE_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toUtf8());
         registerAgentClasses();
         registerHostClasses();
         registerFeatureLibraryClasses();
@@ -44,7 +45,6 @@ protected:
         if (agent && !agent->state().Terminating)
             agent->Terminate();
         AgentProcess::instance().reset();
-        qunsetenv("QUORVANE_REGISTRY");
     }
 
     // Creates the agent by name and initializes it, as a host does.
@@ -60,6 +60,7 @@ protected:
         return std::static_pointer_cast<HeadlessWizardWindow>(AgentProcess::instance().window());
     }
 
+    TempRegistry registry;
     QTemporaryDir dir;
     ScriptedHost host;
     RecordingMessageBox messages;

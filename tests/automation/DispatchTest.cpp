@@ -1,3 +1,4 @@
+#include "AutomationTesting.h"
 #include "TestObjects.h"
 
 #include "automation/AutomationError.h"
@@ -9,17 +10,10 @@
 namespace quorvane {
 namespace {
 
+using test::errorOf;
+
 using test::Counter;
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AutomationError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(Dispatch, MembersFoundByNameWithoutCase)
 {

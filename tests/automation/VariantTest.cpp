@@ -1,3 +1,4 @@
+#include "AutomationTesting.h"
 #include "automation/AutomationError.h"
 #include "automation/NumberLocale.h"
 #include "automation/Variant.h"
@@ -8,15 +9,8 @@
 namespace quorvane {
 namespace {
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AutomationError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
+
 
 TEST(Variant, TypesOfConstruction)
 {

@@ -1,3 +1,4 @@
+#include "AutomationTesting.h"
 #include "RecordLines.h"
 
 #include "automation/ClassRegistry.h"
@@ -11,18 +12,11 @@
 namespace quorvane {
 namespace {
 
+using test::errorOf;
+
 using test::recordLines;
 using Lines = std::vector<std::string>;
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AutomationError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // The library as the agent reaches it: created by class name, called through the facade.
 class Library : public ::testing::Test {

@@ -20,7 +20,7 @@ namespace {
 // negative actual gets the mirrored guess of its magnitude.
 TEST(NominalGuessProperty, CoarsestFittingGridAndNearestPoint)
 {
-    TempRegistry registry;
+    test::TempRegistry registry;
     {
         RegEntry entry;
         entry.CreateKey(TolScheme::CurrentSchemeKey());

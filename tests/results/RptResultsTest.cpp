@@ -1,3 +1,4 @@
+#include "AutomationTesting.h"
 #include "results/RptResults.h"
 
 #include "TestStrings.h"
@@ -13,18 +14,11 @@
 namespace quorvane {
 namespace {
 
+using test::errorOf;
+
 // Distinct texts per identifier, so that a name read under the wrong identifier shows.
 QString fakeText(int32_t id) { return QStringLiteral("text%1").arg(id); }
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AutomationError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class RptResultsTest : public ::testing::Test {
 protected:

@@ -34,6 +34,6 @@ public:
     TestStrings &operator=(const TestStrings &) = delete;
 
 private:
-    TempRegistry m_registry;
+    quorvane::test::TempRegistry m_registry;
     QTemporaryDir m_dir;
 };

@@ -1,3 +1,4 @@
+#include "AutomationTesting.h"
 #include "results/TolScheme.h"
 
 #include "TempRegistry.h"
@@ -15,15 +16,8 @@
 namespace quorvane {
 namespace {
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AutomationError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
+
 
 // Writes string values into a key below the registry root (an empty value is not written).
 void writeKey(const QString &key, std::initializer_list<std::pair<const char *, const char *>> values)
@@ -137,7 +131,7 @@ protected:
         return scheme->GetCurrentTolerance();
     }
 
-    TempRegistry registry;
+    test::TempRegistry registry;
     std::shared_ptr<TolScheme> scheme = std::make_shared<TolScheme>();
 };
 
@@ -273,7 +267,7 @@ class LeadingNumberTest : public ::testing::TestWithParam<NumberCase> {};
 // locale (the comma-decimal locale below must not change a thing).
 TEST_P(LeadingNumberTest, ToleranceText)
 {
-    TempRegistry registry;
+    test::TempRegistry registry;
     NumberLocale::Scope comma(NumberLocale(QChar(u','), QChar(u'.')));
     writeKey(TolScheme::CurrentSchemeKey(), {{".x", GetParam().text}});
     TolScheme scheme;

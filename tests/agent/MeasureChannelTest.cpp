@@ -148,6 +148,32 @@ TEST_F(Channel, TerminateDuringAWaitEndsItAndSilencesTheAgent)
     EXPECT_TRUE(host.transcript().isEmpty());
 }
 
+struct WaitCase { const char *name; std::function<void(Measure &, ScriptedHost &)> wait; };
+void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
+class TerminateDuring : public Channel, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(TerminateDuring, EveryWaitEnds)
+{
+    host.setDefaultCompletion(CommandCompletion::never());
+    host.setPriorityCompletion(CommandCompletion::never());
+    during([this] { host.terminateAgent(); });
+    GetParam().wait(*agent, host);
+    EXPECT_TRUE(agent->state().Terminating);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, TerminateDuring, ::testing::Values(
+    WaitCase{"for a button", [](Measure &m, ScriptedHost &) { m.WaitForButton(); }},
+    WaitCase{"for a priority post", [](Measure &m, ScriptedHost &) {
+        m.state().Busy = true;
+        m.PostPriorityAndWait(QStringLiteral("%&17=1"));
+        EXPECT_FALSE(m.state().Busy);
+    }},
+    WaitCase{"for the previous command", [](Measure &m, ScriptedHost &) {
+        m.state().Busy = true; // an earlier command never completed
+        Variant v(QStringLiteral("QP"));
+        m.InternalSendCommand(v);
+    }}));
+
 TEST_F(Channel, CompletionWithNothingOutstandingChangesNothing)
 {
     agent->call(u"CommandComplete", 99);

@@ -5,6 +5,7 @@
 #include "agent/Application.h"
 #include "automation/AutomationError.h"
 #include "automation/VariantArray.h"
+#include "platform/IniFile.h"
 #include "platform/ResStrings.h"
 #include "platform/ScreenPointer.h"
 #include "wizard/FeatureCatalogue.h"
@@ -99,6 +100,20 @@ TEST_F(AgentFixture, InitializeErrorsReachTheHost)
     host.setMemberError(QStringLiteral("Language"), AutomationError(438, QStringLiteral("Host"), QStringLiteral("no")));
     EXPECT_THROW(start(QStringLiteral("PLANE")), AutomationError);
     EXPECT_EQ(ScreenPointer::current(), ScreenPointer::Hourglass); // left as set when it failed
+    ScreenPointer::set(ScreenPointer::Default);
+}
+
+TEST_F(AgentFixture, ARememberedCountThatIsNotANumberFailsInitialize)
+{
+    const QString ini = dir.filePath(QStringLiteral("part.ini"));
+    ASSERT_TRUE(WriteIniString(ini, QStringLiteral("MeasureWizard"), QStringLiteral("Circle"), QStringLiteral("many")));
+    host.setProgramInformationFile(ini);
+    try {
+        start(QStringLiteral("CIRCLE"));
+        FAIL() << "Initialize succeeded";
+    } catch (const AutomationError &e) {
+        EXPECT_EQ(e.number(), 13);
+    }
     ScreenPointer::set(ScreenPointer::Default);
 }
 

@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 jobs=${QUORVANE_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
+# Lets ccache reuse objects compiled in another checkout of the same sources.
+export CCACHE_BASEDIR="$PWD"
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"

@@ -1,3 +1,4 @@
+#include "AutomationTesting.h"
 #include "QtPrinters.h"
 
 #include "automation/ClassRegistry.h"
@@ -14,15 +15,8 @@
 namespace quorvane {
 namespace {
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AutomationError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
+
 
 TEST(HostContextObject, AnswersAsConfigured)
 {

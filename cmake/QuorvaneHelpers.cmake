@@ -79,12 +79,17 @@ function(quorvane_install_package)
     DESTINATION ${cmakedir})
 endfunction()
 
-# quorvane_add_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program (release preset).
+# quorvane_add_bench(<name> SOURCES ... DEPS ... [QT_MAIN]): a Google Benchmark program (release
+# preset). QT_MAIN gives it a main() with a QCoreApplication, for benchmarks that pump events.
 function(quorvane_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${QUORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench/support")
+  if(ARG_QT_MAIN)
+    target_link_libraries(${name} PRIVATE quorvane_benchmain)
+  endif()
 endfunction()
 
 # quorvane_add_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target (fuzz preset, clang).

@@ -15,17 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "ProcessCpu.h"
+
 
 namespace quorvane {
 namespace {
-
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 void prepareProcess()
 {
@@ -86,9 +80,9 @@ void BM_IdleCommandWait(benchmark::State &state)
     for (auto _ : state) {
         QTimer::singleShot(1000, [&] { agent->state().Cancel = true; });
         Variant command(QStringLiteral("QQ $CRI"));
-        const double before = processCpuSeconds();
+        const double before = bench::processCpuSeconds();
         agent->InternalSendCommand(command);
-        cpu += processCpuSeconds() - before;
+        cpu += bench::processCpuSeconds() - before;
         // The abort's completion must arrive before the next post, or it would end that wait.
         agent->AbortCommand(agent->state().CommandId);
         Waiter::waitUntil([&] { return !agent->state().Busy; });

@@ -7,7 +7,6 @@
 #include "interfaces/HostContext.h"
 #include "platform/Waiter.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -70,12 +69,3 @@ void BM_MakeCircleCommandList(benchmark::State &state)
 BENCHMARK(BM_MakeCircleCommandList)->Arg(3)->Arg(100);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

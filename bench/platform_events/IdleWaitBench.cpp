@@ -2,29 +2,22 @@
 // operator and the host most of its life; the goal is under 1% of one core.
 #include "platform/Waiter.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "ProcessCpu.h"
+
 
 namespace {
-
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 void BM_IdleWaitOneSecond(benchmark::State &state)
 {
     double cpu = 0;
     for (auto _ : state) {
-        const double before = processCpuSeconds();
+        const double before = quorvane::bench::processCpuSeconds();
         quorvane::Waiter::waitUntil([] { return false; }, 1000);
-        cpu += processCpuSeconds() - before;
+        cpu += quorvane::bench::processCpuSeconds() - before;
     }
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / double(state.iterations());
 }
@@ -43,12 +36,3 @@ void BM_WakeAndRetest(benchmark::State &state)
 BENCHMARK(BM_WakeAndRetest);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

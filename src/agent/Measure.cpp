@@ -389,9 +389,10 @@ void Measure::InternalSendCommand(Variant &command, const Variant &reportFlag)
 
 void Measure::CommandComplete(int32_t)
 {
-    // The id is not compared: the host completes the one command outstanding.
+    // The id is not compared: the host completes the one command outstanding. The host calls
+    // this from inside a pump (or from inside its CommandPost), and the wait re-tests Busy after
+    // every pump, so nothing needs waking.
     m_state.Busy = false;
-    Waiter::wake();
 }
 
 bool Measure::CallbackSendCommand(const Variant &command)

@@ -48,6 +48,7 @@ public:
 
     const QStringList &calls() const { return m_calls; }
     std::shared_ptr<Measure> agent() const { return m_agent; }
+    bool loaded() const { return m_loaded; }
     bool visible() const { return m_visible; }
     bool cancelEnabled() const { return m_cancelEnabled; }
     bool enabled() const { return m_enabled; }

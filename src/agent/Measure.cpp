@@ -11,7 +11,6 @@
 #include "platform/ResStrings.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/ScreenPointer.h"
-#include "platform/TickSource.h"
 #include "platform/Waiter.h"
 #include "ui/ScreenRes.h"
 #include "wizard/FeatureCatalogue.h"

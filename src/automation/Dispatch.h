@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -57,8 +58,8 @@ public:
     template <typename... Args>
     Variant call(QStringView name, Args &&...args)
     {
-        Variant list[] = {Variant(std::forward<Args>(args))..., Variant()};
-        return invokeByName(name, CallFlags, std::span<Variant>(list, sizeof...(Args)));
+        std::array<Variant, sizeof...(Args)> list{Variant(std::forward<Args>(args))...};
+        return invokeByName(name, CallFlags, list);
     }
     Variant get(QStringView name) { return invokeByName(name, flag(InvokeKind::PropertyGet), {}); }
     void put(QStringView name, Variant value);

@@ -210,6 +210,7 @@ TEST_F(AgentFixture, ApplicationKeepsWindowAndLibraryForTheNextAgent)
     app->call(u"Initialize");
     const auto win = window();
     ASSERT_TRUE(win);
+    EXPECT_TRUE(win->loaded());
     EXPECT_FALSE(win->visible()); // loaded, not shown
 
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));

@@ -1,6 +1,7 @@
 #include "agent/Application.h"
 
-#include "agent/AgentProcess.h"
+#include "wizard/AgentProcess.h"
+#include "wizard/WizardWindow.h"
 
 namespace quorvane {
 
@@ -18,7 +19,7 @@ const DispatchTable<Application> &Application::dispatchTable()
 void Application::Initialize()
 {
     AgentProcess &process = AgentProcess::instance();
-    process.keepLoaded = true;
+    process.setKeepLoaded(true);
     if (!process.window())
         process.ensureWindow()->Load();
 }
@@ -34,7 +35,7 @@ void Application::Terminate()
         window->Terminate();
         process.releaseWindow();
     }
-    process.keepLoaded = false;
+    process.setKeepLoaded(false);
 }
 
 } // namespace quorvane

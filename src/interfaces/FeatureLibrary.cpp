@@ -83,6 +83,18 @@ FeatureLibrary::Record FeatureLibrary::recordOf(const Variant &record)
     return Record{a.at(lb).toInt32(), a.at(lb + 1).toString(), a.at(lb + 2).toInt32()};
 }
 
+int32_t FeatureLibrary::flagsOf(const Variant &record)
+{
+    const VariantArray &a = record.array();
+    return a.at(a.lowerBound()).toInt32();
+}
+
+int32_t FeatureLibrary::keyOf(const Variant &record)
+{
+    const VariantArray &a = record.array();
+    return a.at(a.lowerBound() + 2).toInt32();
+}
+
 bool FeatureLibrary::getNextRecord(Record &record) const
 {
     Variant raw;

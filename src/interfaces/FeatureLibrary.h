@@ -71,6 +71,10 @@ public:
     void finishCommandList() const;
 
     static Record recordOf(const Variant &record);
+    // Single elements of a raw record, converted alone: a reader that needs only the flags
+    // must not fail on a key it never looks at.
+    static int32_t flagsOf(const Variant &record);
+    static int32_t keyOf(const Variant &record);
 
 private:
     std::array<double, 3> threeByRef(QStringView member) const;

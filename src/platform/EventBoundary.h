@@ -35,4 +35,15 @@ void runGuarded(const char *where, F &&handler,
     }
 }
 
+// Runs one step of a release sequence: its failure is ignored so that it cannot keep the later
+// steps from running (an object that fails in Terminate is still released, and so is the rest).
+template <typename F>
+void ignoringErrors(F &&step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 } // namespace quorvane

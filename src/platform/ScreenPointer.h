@@ -10,7 +10,7 @@ namespace quorvane {
 class ScreenPointer {
 public:
     // The pointer values the agent uses (as the Basic runtime numbers them).
-    enum Shape : int { Default = 0, Arrow = 1, Hourglass = 11 };
+    enum Shape : int { Default = 0, Arrow = 1, Hourglass = 11, ArrowHourglass = 13 };
 
     static int current();
     static void set(int shape);

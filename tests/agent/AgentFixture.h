@@ -4,9 +4,11 @@
 // test starts from a fresh process and a host that has seen nothing.
 
 #include "agent/AgentClasses.h"
-#include "agent/AgentProcess.h"
-#include "agent/HeadlessWizardWindow.h"
+#include "agent/AgentDefaults.h"
 #include "agent/Measure.h"
+#include "automation/ScopedOverride.h"
+#include "wizard/AgentProcess.h"
+#include "wizard/HeadlessWizardWindow.h"
 #include "automation/ClassRegistry.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "host/HostClasses.h"
@@ -30,19 +32,11 @@ protected:
         registerHostClasses();
         registerFeatureLibraryClasses();
         AgentProcess::instance().reset();
-        // The tests run the channel and the lifecycle themselves: the window's timer must not
-        // start a measurement behind their backs.
-        AgentProcess::instance().setWindowFactory([this] {
-            auto w = std::make_shared<HeadlessWizardWindow>();
-            w->setAutoStart(autoStart);
-            w->setInitializeResult(windowInitializes);
-            return w;
-        });
     }
 
     void TearDown() override
     {
-        if (agent && !agent->state().Terminating)
+        if (agent && !agent->Terminating())
             agent->Terminate();
         AgentProcess::instance().reset();
     }
@@ -60,6 +54,21 @@ protected:
         return std::static_pointer_cast<HeadlessWizardWindow>(AgentProcess::instance().window());
     }
 
+    // The process as a headless agent program composes it, except that the window's timer only
+    // starts a measurement when a test asks: most tests run the channel and the lifecycle
+    // themselves.
+    AgentCollaborators composed()
+    {
+        AgentCollaborators c = HeadlessAgentCollaborators();
+        c.window = [this] {
+            auto w = std::make_shared<HeadlessWizardWindow>();
+            w->setAutoStart(autoStart);
+            w->setInitializeResult(windowInitializes);
+            return w;
+        };
+        return c;
+    }
+
     TempRegistry registry;
     QTemporaryDir dir;
     ScriptedHost host;
@@ -68,6 +77,7 @@ protected:
     std::shared_ptr<Measure> agent;
     bool autoStart = false;
     bool windowInitializes = true;
+    ScopedOverride<AgentCollaborators> collaborators{AgentProcess::collaborators(), composed()};
 };
 
 } // namespace quorvane::test

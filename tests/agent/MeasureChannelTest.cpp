@@ -24,7 +24,7 @@ protected:
     void send(const QString &command, const Variant &report = Variant::missing())
     {
         Variant v(command);
-        agent->InternalSendCommand(v, report);
+        agent->channel().InternalSendCommand(v, report);
     }
 
     // Runs `action` from the event loop while the agent waits.
@@ -40,8 +40,8 @@ TEST_P(CompletionTiming, WaitEndsWhenTheHostCompletes)
     host.setNextCommandId(41);
     host.on(QStringLiteral("QP")).completes(GetParam().completion);
     send(QStringLiteral("QP"));
-    EXPECT_FALSE(agent->state().Busy);
-    EXPECT_EQ(agent->state().CommandId, 41);
+    EXPECT_FALSE(agent->channel().Busy());
+    EXPECT_EQ(agent->channel().CommandId(), 41);
     EXPECT_EQ(host.transcript(), QStringList({R"(CommandPost "QP", True, True -> 41)", "agent.CommandComplete 41"}));
 }
 
@@ -56,7 +56,7 @@ TEST_F(Channel, ReportFlagIsTrueUnlessGivenOtherwise)
     send(QStringLiteral("B"), false);
     send(QStringLiteral("C"), "0");
     Variant block(VariantArray{"CB INTERNAL", "MN"});
-    agent->InternalSendCommand(block);
+    agent->channel().InternalSendCommand(block);
     QStringList posts;
     for (const QString &line : host.transcript())
         if (line.startsWith(u"CommandPost"))
@@ -75,7 +75,7 @@ TEST_P(Interruption, EndsTheWaitWithTheCommandStillOutstanding)
     host.setDefaultCompletion(CommandCompletion::never());
     during([this] { GetParam().press(*agent); });
     send(QStringLiteral("QQ $CRI"));
-    EXPECT_TRUE(agent->state().Busy);
+    EXPECT_TRUE(agent->channel().Busy());
     EXPECT_EQ(host.outstanding().size(), 1u);
 }
 
@@ -94,7 +94,7 @@ TEST_F(Channel, OutstandingCommandTimesOutAfterFiveSecondsWithMessage41025)
     host.setDefaultCompletion(CommandCompletion::never());
     during([this] { window()->pressCancel(); });
     send(QStringLiteral("QQ $CRI"));
-    ASSERT_TRUE(agent->state().Busy);
+    ASSERT_TRUE(agent->channel().Busy());
 
     // Exactly 5000 ms is not yet over the limit; one more is.
     during([&] { clock.advance(5000); QTimer::singleShot(0, [&] {
@@ -106,25 +106,25 @@ TEST_F(Channel, OutstandingCommandTimesOutAfterFiveSecondsWithMessage41025)
     EXPECT_EQ(messages.messages()[0].text, GetResString(41025));
     EXPECT_EQ(messages.messages()[0].style, 16);
     EXPECT_EQ(messages.messages()[0].title, window()->Caption());
-    EXPECT_TRUE(agent->state().Cancel);
+    EXPECT_TRUE(agent->requests().Cancel);
     EXPECT_EQ(host.transcript().filter(QStringLiteral("CommandPost")).size(), 1); // "QP" never posted
 }
 
 TEST_F(Channel, AbortOrPriorityPostResolvesTheOutstandingCommand)
 {
     host.setDefaultCompletion(CommandCompletion::never());
-    during([this] { agent->state().Cancel = true; });
+    during([this] { agent->requests().Cancel = true; });
     send(QStringLiteral("QQ $CRI"));
-    agent->AbortCommand(agent->state().CommandId);
+    agent->channel().AbortCommand(agent->channel().CommandId());
     host.on(QStringLiteral("QP")).completes(CommandCompletion::nextPump());
     send(QStringLiteral("QP")); // waits for the abort's completion first, then posts
-    EXPECT_FALSE(agent->state().Busy);
+    EXPECT_FALSE(agent->channel().Busy());
     EXPECT_TRUE(messages.messages().empty());
 
-    during([this] { agent->state().Back = true; });
+    during([this] { agent->requests().Back = true; });
     send(QStringLiteral("QQ $CRI"));
-    agent->PostPriorityAndWait(QStringLiteral("%&17=1"));
-    EXPECT_FALSE(agent->state().Busy);
+    agent->channel().PostPriorityAndWait(QStringLiteral("%&17=1"));
+    EXPECT_FALSE(agent->channel().Busy());
     EXPECT_EQ(host.transcript().filter(QStringLiteral("CommandPostPriority")), QStringList({R"(CommandPostPriority "%&17=1")"}));
 }
 
@@ -133,22 +133,26 @@ TEST_F(Channel, TerminateDuringAWaitEndsItAndSilencesTheAgent)
     host.setDefaultCompletion(CommandCompletion::never());
     during([this] { host.terminateAgent(); });
     send(QStringLiteral("QQ $CRI"));
-    EXPECT_TRUE(agent->state().Terminating);
-    EXPECT_FALSE(agent->state().Busy);
+    EXPECT_TRUE(agent->Terminating());
+    EXPECT_FALSE(agent->channel().Busy());
     host.clearTranscript();
 
     send(QStringLiteral("QP"));
-    agent->InternalPostPriority(QStringLiteral("%&17=1"));
-    agent->PostPriorityAndWait(QStringLiteral("%&17=1"));
-    agent->PostInstructions(Variant(VariantArray{"3", "Measure"}));
-    agent->AbortCommand(1);
-    agent->PostAgentComplete(false);
-    agent->WaitForButton(); // returns at once
+    agent->channel().InternalPostPriority(QStringLiteral("%&17=1"));
+    agent->channel().PostPriorityAndWait(QStringLiteral("%&17=1"));
+    agent->channel().PostInstructions(Variant(VariantArray{"3", "Measure"}));
+    agent->channel().AbortCommand(1);
+    agent->channel().PostAgentComplete(false);
+    agent->channel().WaitForButton(); // returns at once
     agent->InternalInsertCommand(QStringLiteral("PO D"), 2);
     EXPECT_TRUE(host.transcript().isEmpty());
 }
 
-struct WaitCase { const char *name; std::function<void(Measure &, ScriptedHost &)> wait; };
+struct WaitCase {
+    const char *name;
+    bool outstanding; // a command is left outstanding before the wait starts
+    std::function<void(Measure &)> wait;
+};
 void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
 class TerminateDuring : public Channel, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -156,39 +160,41 @@ TEST_P(TerminateDuring, EveryWaitEnds)
 {
     host.setDefaultCompletion(CommandCompletion::never());
     host.setPriorityCompletion(CommandCompletion::never());
+    if (GetParam().outstanding) {
+        during([this] { agent->requests().Cancel = true; });
+        send(QStringLiteral("QQ $CRI"));
+        ASSERT_TRUE(agent->channel().Busy());
+    }
     during([this] { host.terminateAgent(); });
-    GetParam().wait(*agent, host);
-    EXPECT_TRUE(agent->state().Terminating);
+    GetParam().wait(*agent);
+    EXPECT_TRUE(agent->Terminating());
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, TerminateDuring, ::testing::Values(
-    WaitCase{"for a button", [](Measure &m, ScriptedHost &) { m.WaitForButton(); }},
-    WaitCase{"for a priority post", [](Measure &m, ScriptedHost &) {
-        m.state().Busy = true;
-        m.PostPriorityAndWait(QStringLiteral("%&17=1"));
-        EXPECT_FALSE(m.state().Busy);
+    WaitCase{"for a button", false, [](Measure &m) { m.channel().WaitForButton(); }},
+    WaitCase{"for a priority post", true, [](Measure &m) {
+        m.channel().PostPriorityAndWait(QStringLiteral("%&17=1"));
+        EXPECT_FALSE(m.channel().Busy());
     }},
-    WaitCase{"for the previous command", [](Measure &m, ScriptedHost &) {
-        m.state().Busy = true; // an earlier command never completed
-        Variant v(QStringLiteral("QP"));
-        m.InternalSendCommand(v);
+    WaitCase{"for the previous command", true, [](Measure &m) {
+        m.channel().InternalSendCommand(QStringLiteral("QP"));
     }}));
 
 TEST_F(Channel, CompletionWithNothingOutstandingChangesNothing)
 {
     agent->call(u"CommandComplete", 99);
-    EXPECT_FALSE(agent->state().Busy);
+    EXPECT_FALSE(agent->channel().Busy());
     send(QStringLiteral("QP"));
-    EXPECT_FALSE(agent->state().Busy);
+    EXPECT_FALSE(agent->channel().Busy());
 }
 
 TEST_F(Channel, CallbackSendCommandIsAlwaysTrue)
 {
     EXPECT_EQ(agent->call(u"CallbackSendCommand", "QP"), Variant(true));
     host.setDefaultCompletion(CommandCompletion::never());
-    during([this] { agent->state().Cancel = true; });
+    during([this] { agent->requests().Cancel = true; });
     EXPECT_EQ(agent->call(u"CallbackSendCommand", "QQ $CRI"), Variant(true));
-    EXPECT_TRUE(agent->state().Busy);
+    EXPECT_TRUE(agent->channel().Busy());
 }
 
 TEST_F(Channel, AHostErrorPropagatesToTheCaller)
@@ -205,9 +211,9 @@ TEST_F(Channel, AHostErrorPropagatesToTheCaller)
 
 TEST_F(Channel, InstructionsPriorityPostsAndCompletionReachTheHost)
 {
-    agent->PostInstructions(Variant(VariantArray{"2", "GO X1"}));
+    agent->channel().PostInstructions(Variant(VariantArray{"2", "GO X1"}));
     agent->call(u"InternalPostPriority", "8&DV");
-    agent->PostAgentComplete(true);
+    agent->channel().PostAgentComplete(true);
     EXPECT_EQ(host.transcript(), QStringList({R"(InstructionAccumulator = ["2", "GO X1"])",
                                               R"(CommandPostPriority "8&DV")", "AgentComplete True"}));
 }
@@ -215,12 +221,12 @@ TEST_F(Channel, InstructionsPriorityPostsAndCompletionReachTheHost)
 TEST_F(Channel, WaitForButtonEndsOnTheButtonsButNotOnDrive)
 {
     during([this] {
-        agent->state().Drive = true;
+        agent->requests().Drive = true;
         QTimer::singleShot(0, [this] { window()->pressFinish(); });
     });
-    agent->WaitForButton();
-    EXPECT_TRUE(agent->state().Advance);
-    EXPECT_TRUE(agent->state().Drive);
+    agent->channel().WaitForButton();
+    EXPECT_TRUE(agent->requests().Advance);
+    EXPECT_TRUE(agent->requests().Drive);
 }
 
 // A feature library whose command list a test lays out record by record.

@@ -31,7 +31,7 @@ TEST_P(InitializeCommand, SelectsTheFeatureAndTheSwitches)
 {
     const CommandCase &c = GetParam();
     ASSERT_TRUE(start(QString::fromLatin1(c.command)));
-    const Measure::State &s = agent->state();
+    const AgentState &s = agent->state();
     EXPECT_EQ(s.feature.featureType, c.type);
     EXPECT_EQ(s.IncludeReport, c.includeReport);
     EXPECT_EQ(s.ActualsOnly, c.actualsOnly);
@@ -39,7 +39,7 @@ TEST_P(InitializeCommand, SelectsTheFeatureAndTheSwitches)
     EXPECT_EQ(agent->get(u"MeasureOnly"), Variant(c.measureOnly));
     EXPECT_EQ(s.feature.pointsTaken, 0);
     EXPECT_EQ(s.ProbeCompType, "off");
-    EXPECT_FALSE(s.Busy || s.Terminating || s.Cancel);
+    EXPECT_FALSE(agent->channel().Busy() || agent->Terminating() || agent->requests().Cancel);
     EXPECT_EQ(agent->commandString(), QString::fromLatin1(c.command));
     EXPECT_EQ(agent->get(u"Title").toString(), GetResString(LookupFeature(QString::fromLatin1(c.keyword)).titleMessage));
 }
@@ -63,8 +63,8 @@ TEST_F(AgentFixture, InitializeBindsTheWindowAndLeavesTheDefaultPointer)
     EXPECT_EQ(window()->calls().value(0), "Initialize LINE 1031");
     EXPECT_EQ(window()->agent(), agent);
     EXPECT_EQ(ScreenPointer::current(), ScreenPointer::Default);
-    ASSERT_TRUE(AgentProcess::instance().screenRes);
-    EXPECT_FLOAT_EQ(AgentProcess::instance().screenRes->xAspect(), 1.5f);
+    ASSERT_TRUE(AgentProcess::instance().screenRes());
+    EXPECT_FLOAT_EQ(AgentProcess::instance().screenRes()->xAspect(), 1.5f);
 }
 
 TEST_F(AgentFixture, OversizedCommandStringStillStartsAPointMeasurement)
@@ -99,7 +99,7 @@ TEST_F(AgentFixture, InitializeErrorsReachTheHost)
 {
     host.setMemberError(QStringLiteral("Language"), AutomationError(438, QStringLiteral("Host"), QStringLiteral("no")));
     EXPECT_THROW(start(QStringLiteral("PLANE")), AutomationError);
-    EXPECT_EQ(ScreenPointer::current(), ScreenPointer::Hourglass); // left as set when it failed
+    EXPECT_EQ(ScreenPointer::current(), ScreenPointer::ArrowHourglass); // left as set when it failed
     ScreenPointer::set(ScreenPointer::Default);
 }
 
@@ -158,9 +158,7 @@ TEST_F(AgentFixture, KeyPadFailureReportsOnceThenReturnsTheHeldWindow)
 {
     auto keypad = std::make_shared<CountingService>();
     keypad->ok = false;
-    auto &factory = AgentProcess::instance().keypadFactory;
-    const auto saved = factory;
-    factory = [keypad] { return keypad; };
+    AgentProcess::collaborators().keyPad = [keypad] { return keypad; };
     ASSERT_TRUE(start(QStringLiteral("POINT")));
     EXPECT_EQ(agent->get(u"KeyPad").toObject(), nullptr);
     EXPECT_EQ(agent->get(u"KeyPad").toObject(), keypad);
@@ -169,15 +167,12 @@ TEST_F(AgentFixture, KeyPadFailureReportsOnceThenReturnsTheHeldWindow)
     EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), GetResString(41024));
     agent->Terminate();
     EXPECT_EQ(keypad->terminated, 1);
-    factory = saved;
 }
 
 TEST_F(AgentFixture, TolSchemeFollowsTheCurrentFeatureOnEveryRequest)
 {
     auto scheme = std::make_shared<CountingService>();
-    auto &factory = AgentProcess::instance().tolSchemeFactory;
-    const auto saved = factory;
-    factory = [scheme] { return scheme; };
+    AgentProcess::collaborators().tolScheme = [scheme] { return scheme; };
     ASSERT_TRUE(start(QStringLiteral("CYLINDER")));
     EXPECT_EQ(agent->get(u"TolScheme").toObject(), scheme);
     agent->state().feature.featureType = 2;
@@ -185,7 +180,6 @@ TEST_F(AgentFixture, TolSchemeFollowsTheCurrentFeatureOnEveryRequest)
     EXPECT_EQ(scheme->initialized, 1);
     EXPECT_EQ(scheme->features, (std::vector<int16_t>{5, 2}));
     EXPECT_TRUE(host.monitorEvents().empty()); // a scheme that fails is not reported
-    factory = saved;
 }
 
 TEST_F(AgentFixture, TerminateReleasesEverythingAndSkipsTheHostAfter)
@@ -196,7 +190,7 @@ TEST_F(AgentFixture, TerminateReleasesEverythingAndSkipsTheHostAfter)
     ASSERT_TRUE(agent->get(u"XOB").toObject());
     const auto win = window();
     host.terminateAgent();
-    EXPECT_TRUE(agent->state().Terminating);
+    EXPECT_TRUE(agent->Terminating());
     EXPECT_EQ(win->calls().last(), "Terminate");
     EXPECT_FALSE(AgentProcess::instance().window());
     EXPECT_FALSE(AgentProcess::instance().featureLibrary());
@@ -231,7 +225,7 @@ TEST_F(AgentFixture, ApplicationKeepsWindowAndLibraryForTheNextAgent)
     app->call(u"Terminate");
     EXPECT_FALSE(AgentProcess::instance().window());
     EXPECT_FALSE(AgentProcess::instance().featureLibrary());
-    EXPECT_FALSE(AgentProcess::instance().keepLoaded);
+    EXPECT_FALSE(AgentProcess::instance().keepLoaded());
     EXPECT_EQ(win->calls().last(), "Terminate");
 }
 
@@ -264,7 +258,7 @@ TEST_F(AgentFixture, MembersByNameAnswerAsAutomationValues)
     agent->put(u"Process", 2);
     EXPECT_EQ(agent->get(u"SkipMode"), Variant(true));
     agent->put(u"QualifyPoint", true);
-    EXPECT_TRUE(agent->state().QualifyChanged);
+    EXPECT_TRUE(agent->requests().QualifyChanged);
     EXPECT_EQ(agent->get(u"RotaryTable"), Variant(false)); // the host reports Null
     host.setDccAvailable(true);
     EXPECT_EQ(agent->get(u"DCCAvailable"), Variant(true));
@@ -282,7 +276,7 @@ TEST_F(AgentFixture, ResetTeachTogglesProcessAndMode)
     agent->call(u"ResetTeach");
     EXPECT_EQ(agent->get(u"Process"), Variant(int16_t(1)));
     EXPECT_EQ(agent->get(u"Mode"), Variant(int16_t(1)));
-    EXPECT_TRUE(agent->state().TeachToggled);
+    EXPECT_TRUE(agent->requests().TeachToggled);
 }
 
 TEST_F(AgentFixture, NumberFormatsFollowTheHostsDecimalPlaces)

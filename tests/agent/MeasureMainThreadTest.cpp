@@ -14,12 +14,12 @@ namespace quorvane::test {
 namespace {
 
 // Step routines scripted per step number: each call is recorded; `next` says where to go.
-class ScriptedSteps : public Measure::Steps {
+class ScriptedSteps : public WizardSteps {
 public:
-    using Body = std::function<bool(Measure &)>;
+    using Body = std::function<bool(Agent &)>;
     explicit ScriptedSteps(std::map<int16_t, Body> bodies, std::vector<int16_t> *ran)
         : m_bodies(std::move(bodies)), m_ran(ran) {}
-    bool run(Measure &agent, int16_t step) override
+    bool run(Agent &agent, int16_t step) override
     {
         m_ran->push_back(step);
         const auto it = m_bodies.find(step);
@@ -42,14 +42,9 @@ protected:
         ini = dir.filePath(QStringLiteral("part.prg.ini"));
         host.setProgramInformationFile(ini);
     }
-    void TearDown() override
-    {
-        Measure::setStepsFactory(nullptr);
-        AgentFixture::TearDown();
-    }
     void steps(std::map<int16_t, ScriptedSteps::Body> bodies)
     {
-        Measure::setStepsFactory([this, bodies] { return std::make_unique<ScriptedSteps>(bodies, &ran); });
+        AgentProcess::collaborators().steps = [this, bodies] { return std::make_unique<ScriptedSteps>(bodies, &ran); };
     }
     QStringList hostEnd() const { return host.transcript().filter(QStringLiteral("AgentComplete")); }
 
@@ -59,7 +54,7 @@ protected:
 
 TEST_F(MainThread, RunsTheStepsInOrderAndEndsNormally)
 {
-    steps({{7, [](Measure &) { return true; }}});
+    steps({{7, [](Agent &) { return true; }}});
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
     agent->state().feature.pointsNeeded = 9;
     agent->MainThread();
@@ -72,7 +67,7 @@ TEST_F(MainThread, RunsTheStepsInOrderAndEndsNormally)
 TEST_F(MainThread, StartsFromTheWindowTimerOnceInitializeHasReturned)
 {
     autoStart = true;
-    steps({{1, [](Measure &) { return true; }}});
+    steps({{1, [](Agent &) { return true; }}});
     ASSERT_TRUE(start(QStringLiteral("PLANE")));
     EXPECT_TRUE(ran.empty()); // not inside the host's call
     Waiter::waitUntil([this] { return !ran.empty(); }, 5000);
@@ -82,7 +77,7 @@ TEST_F(MainThread, StartsFromTheWindowTimerOnceInitializeHasReturned)
 
 TEST_F(MainThread, CancelEndsWithCancelledCompletionAndNothingSaved)
 {
-    steps({{3, [](Measure &m) { m.state().Cancel = true; return false; }}});
+    steps({{3, [](Agent &m) { m.requests().Cancel = true; return false; }}});
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
     agent->MainThread();
     EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3}));
@@ -92,7 +87,7 @@ TEST_F(MainThread, CancelEndsWithCancelledCompletionAndNothingSaved)
 
 TEST_F(MainThread, TerminationEndsWithoutAnyNotice)
 {
-    steps({{2, [this](Measure &) {
+    steps({{2, [this](Agent &) {
         host.terminateAgent();
         return false;
     }}});
@@ -104,7 +99,7 @@ TEST_F(MainThread, TerminationEndsWithoutAnyNotice)
 
 TEST_F(MainThread, StepOutOfRangeShowsMessage41044)
 {
-    steps({{2, [](Measure &m) { m.state().Step = 9; return false; }}});
+    steps({{2, [](Agent &m) { m.state().Step = 9; return false; }}});
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
     agent->MainThread();
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -116,7 +111,7 @@ TEST_F(MainThread, StepOutOfRangeShowsMessage41044)
 
 TEST_F(MainThread, AnErrorOfAStepIsShownWithItsStepAndCancels)
 {
-    steps({{5, [](Measure &) -> bool {
+    steps({{5, [](Agent &) -> bool {
         throw AutomationError(440, QStringLiteral("VRDLibrary"), QStringLiteral("No feature"));
     }}});
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));

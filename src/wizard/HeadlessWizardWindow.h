@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/WizardWindow.h"
+#include "wizard/WizardWindow.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -15,7 +15,7 @@ public:
     HeadlessWizardWindow();
     ~HeadlessWizardWindow() override;
 
-    bool Initialize(const std::shared_ptr<Measure> &agent, const QString &command, int32_t language) override;
+    bool Initialize(const std::shared_ptr<Agent> &agent, const QString &command, int32_t language) override;
     void Load() override;
     void Show() override;
     void Hide() override;
@@ -47,7 +47,7 @@ public:
     void setCaption(const QString &caption) { m_caption = caption; }
 
     const QStringList &calls() const { return m_calls; }
-    std::shared_ptr<Measure> agent() const { return m_agent; }
+    std::shared_ptr<Agent> agent() const { return m_agent; }
     bool loaded() const { return m_loaded; }
     bool visible() const { return m_visible; }
     bool cancelEnabled() const { return m_cancelEnabled; }
@@ -57,7 +57,7 @@ public:
 private:
     void record(const QString &call) { m_calls << call; }
 
-    std::shared_ptr<Measure> m_agent;
+    std::shared_ptr<Agent> m_agent;
     QTimer m_timer;
     QStringList m_calls;
     QString m_caption = QStringLiteral("[Measure Feature Wizard]");

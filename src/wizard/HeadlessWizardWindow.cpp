@@ -1,6 +1,6 @@
-#include "agent/HeadlessWizardWindow.h"
+#include "wizard/HeadlessWizardWindow.h"
 
-#include "agent/Measure.h"
+#include "wizard/Agent.h"
 #include "platform/EventBoundary.h"
 
 namespace quorvane {
@@ -10,7 +10,7 @@ HeadlessWizardWindow::HeadlessWizardWindow()
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         // Hold the agent while it runs: the host may terminate it from inside the run.
-        const std::shared_ptr<Measure> agent = m_agent;
+        const std::shared_ptr<Agent> agent = m_agent;
         if (agent)
             runGuarded("wizard timer", [&] { agent->MainThread(); });
     });
@@ -18,7 +18,7 @@ HeadlessWizardWindow::HeadlessWizardWindow()
 
 HeadlessWizardWindow::~HeadlessWizardWindow() = default;
 
-bool HeadlessWizardWindow::Initialize(const std::shared_ptr<Measure> &agent, const QString &command, int32_t language)
+bool HeadlessWizardWindow::Initialize(const std::shared_ptr<Agent> &agent, const QString &command, int32_t language)
 {
     record(QStringLiteral("Initialize %1 %2").arg(command).arg(language));
     m_loaded = true;
@@ -125,19 +125,19 @@ void HeadlessWizardWindow::SetCancelEnabled(bool enabled)
 void HeadlessWizardWindow::pressFinish()
 {
     if (m_agent)
-        m_agent->state().Advance = true;
+        m_agent->requests().Advance = true;
 }
 
 void HeadlessWizardWindow::pressRepeat()
 {
     if (m_agent)
-        m_agent->state().Back = true;
+        m_agent->requests().Back = true;
 }
 
 void HeadlessWizardWindow::pressCancel()
 {
     if (m_agent && m_cancelEnabled)
-        m_agent->state().Cancel = true;
+        m_agent->requests().Cancel = true;
 }
 
 } // namespace quorvane

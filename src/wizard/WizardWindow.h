@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-class Measure;
+class Agent;
 
 // The wizard window as the agent and its step machine use it. One per process; bound to one
 // agent at a time. The Qt window and the headless window both implement it.
@@ -17,7 +17,7 @@ public:
 
     // Binds the window to the agent and arms the one-shot timer that starts the agent's
     // MainThread once the host's call has returned. Returns true when the window is ready.
-    virtual bool Initialize(const std::shared_ptr<Measure> &agent, const QString &command, int32_t language) = 0;
+    virtual bool Initialize(const std::shared_ptr<Agent> &agent, const QString &command, int32_t language) = 0;
     // Loads the window without showing it (an Application preloading it).
     virtual void Load() = 0;
     virtual void Show() = 0;

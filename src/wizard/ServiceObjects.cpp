@@ -1,0 +1,93 @@
+#include "wizard/ServiceObjects.h"
+
+#include "automation/ClassRegistry.h"
+#include "interfaces/CoreData.h"
+#include "interfaces/FeatureLibrary.h"
+#include "platform/EventBoundary.h"
+#include "platform/ResStrings.h"
+#include "wizard/Agent.h"
+#include "wizard/AgentProcess.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int32_t CoreDataFailed = 41022;
+constexpr int32_t FeatureLibraryFailed = 41023;
+constexpr int32_t KeyPadFailed = 41024;
+
+} // namespace
+
+DispatchPtr ServiceObjects::XOB(Agent &agent)
+{
+    if (!m_coreData) {
+        m_coreData = createObject(u"XobCoreData.XobCoreData");
+        const HostContext host = agent.context();
+        // The host hands out the process before the handle; both are read before the call.
+        const Variant process = host.commonDataProcess();
+        const Variant handle = host.commonDataHandle();
+        if (!CoreData(m_coreData).initialize(process, handle)) {
+            agent.ReportAgentError(CoreDataFailed);
+            return nullptr;
+        }
+    }
+    return m_coreData;
+}
+
+DispatchPtr ServiceObjects::VRD(Agent &agent)
+{
+    AgentProcess &process = AgentProcess::instance();
+    if (!process.featureLibrary()) {
+        process.setFeatureLibrary(createObject(u"VRDLibrary.VRDLibrary"));
+        if (!FeatureLibrary(process.featureLibrary()).initialize()) {
+            agent.ReportAgentError(FeatureLibraryFailed);
+            return nullptr;
+        }
+    }
+    return process.featureLibrary();
+}
+
+DispatchPtr ServiceObjects::KeyPad(Agent &agent)
+{
+    if (!m_keyPad) {
+        const auto &factory = AgentProcess::collaborators().keyPad;
+        m_keyPad = factory ? factory() : nullptr;
+        if (!m_keyPad || !m_keyPad->call(u"Initialize").toBool()) {
+            agent.ReportAgentError(KeyPadFailed);
+            return nullptr;
+        }
+    }
+    return m_keyPad;
+}
+
+DispatchPtr ServiceObjects::TolScheme(Agent &agent)
+{
+    if (!m_tolScheme) {
+        const auto &factory = AgentProcess::collaborators().tolScheme;
+        m_tolScheme = factory ? factory() : nullptr;
+        if (!m_tolScheme || !m_tolScheme->call(u"Initialize").toBool())
+            return nullptr;
+    }
+    m_tolScheme->call(u"SetCurrentFeature", agent.state().feature.featureType);
+    return m_tolScheme;
+}
+
+void ServiceObjects::releaseReportAndKeyPad()
+{
+    if (m_report) {
+        ignoringErrors([&] { m_report->call(u"Terminate"); });
+        m_report.reset();
+    }
+    if (m_keyPad) {
+        ignoringErrors([&] { m_keyPad->call(u"Terminate"); });
+        m_keyPad.reset();
+    }
+}
+
+void ServiceObjects::releaseSchemeAndCoreData()
+{
+    m_tolScheme.reset();
+    m_coreData.reset();
+}
+
+} // namespace quorvane

@@ -15,6 +15,8 @@
 #include "host/ScriptedHost.h"
 #include "platform/MessageBoxService.h"
 
+#include "AutomationTesting.h"
+#include "DistinctStrings.h"
 #include "TempRegistry.h"
 
 #include <QTemporaryDir>
@@ -70,6 +72,7 @@ protected:
     }
 
     TempRegistry registry;
+    DistinctStrings strings;
     QTemporaryDir dir;
     ScriptedHost host;
     RecordingMessageBox messages;

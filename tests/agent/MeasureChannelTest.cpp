@@ -103,7 +103,7 @@ TEST_F(Channel, OutstandingCommandTimesOutAfterFiveSecondsWithMessage41025)
     }); });
     send(QStringLiteral("QP"));
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].text, GetResString(41025));
+    EXPECT_EQ(messages.messages()[0].text, "text 41025 [%0%|%1%]");
     EXPECT_EQ(messages.messages()[0].style, 16);
     EXPECT_EQ(messages.messages()[0].title, window()->Caption());
     EXPECT_TRUE(agent->requests().Cancel);
@@ -180,6 +180,25 @@ INSTANTIATE_TEST_SUITE_P(Waits, TerminateDuring, ::testing::Values(
         m.channel().InternalSendCommand(QStringLiteral("QP"));
     }}));
 
+TEST_F(Channel, ARequestMadeWhileAnEarlierCommandIsAwaitedLetsTheHostRunOnce)
+{
+    // The earlier command completes later; meanwhile the host asks for drive moves. The next
+    // post still pumps once before it looks at the request, so a host that completes on its
+    // next pump is not left with the command outstanding.
+    host.setDefaultCompletion(CommandCompletion::never());
+    during([this] { agent->requests().Cancel = true; });
+    send(QStringLiteral("QQ $CRI"));
+    ASSERT_TRUE(agent->channel().Busy());
+    during([this] {
+        agent->requests().Drive = true;
+        host.completeAll();
+    });
+    host.on(QStringLiteral("QP")).completes(CommandCompletion::nextPump());
+    send(QStringLiteral("QP"));
+    EXPECT_FALSE(agent->channel().Busy());
+    EXPECT_TRUE(agent->requests().Drive);
+}
+
 TEST_F(Channel, CompletionWithNothingOutstandingChangesNothing)
 {
     agent->call(u"CommandComplete", 99);
@@ -200,13 +219,7 @@ TEST_F(Channel, CallbackSendCommandIsAlwaysTrue)
 TEST_F(Channel, AHostErrorPropagatesToTheCaller)
 {
     host.setMemberError(QStringLiteral("CommandPost"), AutomationError(440, QStringLiteral("Host"), QStringLiteral("refused")));
-    try {
-        send(QStringLiteral("QP"));
-        FAIL() << "no error";
-    } catch (const AutomationError &e) {
-        EXPECT_EQ(e.number(), 440);
-        EXPECT_EQ(e.description(), "refused");
-    }
+    EXPECT_TRUE(raises([&] { send(QStringLiteral("QP")); }, 440, "Host", "refused"));
 }
 
 TEST_F(Channel, InstructionsPriorityPostsAndCompletionReachTheHost)
@@ -268,7 +281,8 @@ TEST_F(Channel, InsertCommandGoesBeforeTheKeyRecord)
     agent->InternalInsertCommand(QString(), 2);
     EXPECT_TRUE(library->inserted.isEmpty());
 
-    library->records = {Variant(VariantArray{1, "FE", 10})};
+    // Only the flagged record's key is read: an unflagged record may carry any key, a text too.
+    library->records = {Variant(VariantArray{1, "FE", "not a number"})};
     agent->InternalInsertCommand(QStringLiteral("PO D"), 2);
     library->records = {Variant(VariantArray{1, "FE", 10}), Variant(VariantArray{256 | 2, "MARK", 20}),
                         Variant(VariantArray{256, "LATER", 30})};

@@ -10,6 +10,7 @@
 #include "platform/ScreenPointer.h"
 #include "wizard/FeatureCatalogue.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace quorvane::test {
@@ -41,7 +42,7 @@ TEST_P(InitializeCommand, SelectsTheFeatureAndTheSwitches)
     EXPECT_EQ(s.ProbeCompType, "off");
     EXPECT_FALSE(agent->channel().Busy() || agent->Terminating() || agent->requests().Cancel);
     EXPECT_EQ(agent->commandString(), QString::fromLatin1(c.command));
-    EXPECT_EQ(agent->get(u"Title").toString(), GetResString(LookupFeature(QString::fromLatin1(c.keyword)).titleMessage));
+    EXPECT_EQ(agent->get(u"Title").toString(), DistinctStrings::text(LookupFeature(QString::fromLatin1(c.keyword)).titleMessage));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, InitializeCommand, ::testing::Values(
@@ -82,7 +83,7 @@ TEST_F(AgentFixture, WindowFailureIsReportedAsMonitorEvent)
     const VariantArray &report = host.monitorEvents()[0].array();
     EXPECT_EQ(report.at(0), Variant(5000));
     EXPECT_EQ(report.at(1), Variant("Quorvane.Measure"));
-    EXPECT_EQ(report.at(2).toString(), GetResString(41021));
+    EXPECT_EQ(report.at(2).toString(), "text 41021 [%0%|%1%]");
     EXPECT_FALSE(AgentProcess::instance().window());
     EXPECT_EQ(ScreenPointer::current(), ScreenPointer::Default);
 }
@@ -108,12 +109,7 @@ TEST_F(AgentFixture, ARememberedCountThatIsNotANumberFailsInitialize)
     const QString ini = dir.filePath(QStringLiteral("part.ini"));
     ASSERT_TRUE(WriteIniString(ini, QStringLiteral("MeasureWizard"), QStringLiteral("Circle"), QStringLiteral("many")));
     host.setProgramInformationFile(ini);
-    try {
-        start(QStringLiteral("CIRCLE"));
-        FAIL() << "Initialize succeeded";
-    } catch (const AutomationError &e) {
-        EXPECT_EQ(e.number(), 13);
-    }
+    EXPECT_EQ(errorOf([&] { start(QStringLiteral("CIRCLE")); }), 13);
     ScreenPointer::set(ScreenPointer::Default);
 }
 
@@ -126,7 +122,7 @@ TEST_F(AgentFixture, CoreDataIsCreatedOnceAndAFailedInitializationReportedOnce)
     host.setCoreDataAvailable(false);
     EXPECT_EQ(agent->get(u"XOB").toObject(), nullptr);
     ASSERT_EQ(host.monitorEvents().size(), 1u);
-    EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), GetResString(41022));
+    EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), "text 41022 [%0%|%1%]");
     // The object stays held: the next request returns it without a new initialization.
     const DispatchPtr held = agent->get(u"XOB").toObject();
     EXPECT_NE(held, nullptr);
@@ -164,7 +160,7 @@ TEST_F(AgentFixture, KeyPadFailureReportsOnceThenReturnsTheHeldWindow)
     EXPECT_EQ(agent->get(u"KeyPad").toObject(), keypad);
     EXPECT_EQ(keypad->initialized, 1);
     ASSERT_EQ(host.monitorEvents().size(), 1u);
-    EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), GetResString(41024));
+    EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), "text 41024 [%0%|%1%]");
     agent->Terminate();
     EXPECT_EQ(keypad->terminated, 1);
 }
@@ -229,6 +225,92 @@ TEST_F(AgentFixture, ApplicationKeepsWindowAndLibraryForTheNextAgent)
     EXPECT_EQ(win->calls().last(), "Terminate");
 }
 
+TEST_F(AgentFixture, AFailedLibraryInitializationIsReportedOnceAndTheLibraryKept)
+{
+    auto library = std::make_shared<CountingService>();
+    library->ok = false;
+    ClassRegistry::Registration reg(QStringLiteral("VRDLibrary.VRDLibrary"), [library] { return library; });
+    ASSERT_TRUE(start(QStringLiteral("POINT")));
+    EXPECT_EQ(agent->get(u"VRD").toObject(), nullptr);
+    EXPECT_EQ(agent->get(u"VRD").toObject(), library);
+    EXPECT_EQ(library->initialized, 1);
+    ASSERT_EQ(host.monitorEvents().size(), 1u);
+    EXPECT_EQ(host.monitorEvents()[0].array().at(2).toString(), "text 41023 [%0%|%1%]");
+}
+
+TEST_F(AgentFixture, ASecondInitializeStartsEveryFieldAfresh)
+{
+    auto keypad = std::make_shared<CountingService>();
+    AgentProcess::collaborators().keyPad = [keypad] { return keypad; };
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    const DispatchPtr firstCore = agent->get(u"XOB").toObject();
+    ASSERT_TRUE(firstCore);
+    ASSERT_TRUE(agent->get(u"KeyPad").toObject());
+    ASSERT_TRUE(agent->get(u"TolScheme").toObject());
+    agent->put(u"Cancel", true);
+    agent->put(u"Prompt", "old");
+
+    ScriptedHost second;
+    Variant context(second.context());
+    Variant command(QStringLiteral("PLANE"));
+    std::array<Variant, 2> args{context, command};
+    ASSERT_EQ(agent->invokeByName(u"Initialize", CallFlags, args), Variant(true));
+    EXPECT_EQ(agent->get(u"CallbackCommon").toObject(), nullptr); // the first host's is gone
+    const DispatchPtr secondCore = agent->get(u"XOB").toObject();
+    EXPECT_NE(secondCore, firstCore);
+    EXPECT_EQ(agent->get(u"Cancel"), Variant(false));
+    EXPECT_EQ(agent->get(u"Prompt"), Variant(""));
+    EXPECT_EQ(agent->get(u"Context").toObject(), second.context());
+    EXPECT_EQ(keypad->initialized, 1); // a new keypad is made on the next request, not kept
+    second.terminateAgent();
+}
+
+// A window whose Suspend and ShowSelf fail.
+class FailingWindow : public HeadlessWizardWindow {
+public:
+    void Suspend() override { throw AutomationError(440, QStringLiteral("Window"), QStringLiteral("no")); }
+    void ShowSelf() override { throw AutomationError(440, QStringLiteral("Window"), QStringLiteral("no")); }
+};
+
+TEST_F(AgentFixture, AWindowThatFailsToSuspendIsStillHidden)
+{
+    AgentProcess::collaborators().window = [] { return std::make_shared<FailingWindow>(); };
+    const DispatchPtr app = createObject(u"Quorvane.Application");
+    app->call(u"Initialize");
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    window()->Show();
+    EXPECT_NO_THROW(agent->call(u"ShowSelf")); // its error is ignored
+    host.terminateAgent();
+    EXPECT_FALSE(window()->visible());
+    EXPECT_EQ(window()->calls().last(), "Hide");
+    app->call(u"Terminate");
+}
+
+TEST_F(AgentFixture, EnableAndDisableReachTheWindow)
+{
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    agent->call(u"PostDisable");
+    EXPECT_FALSE(window()->enabled());
+    agent->call(u"PostEnable");
+    EXPECT_TRUE(window()->enabled());
+}
+
+TEST_F(AgentFixture, HostQuestionsAreAllAskedInOrder)
+{
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    host.setOnline(false);
+    host.setRecordReads(true);
+    host.clearTranscript();
+    ASSERT_TRUE(agent->get(u"XOB").toObject());
+    EXPECT_EQ(agent->get(u"AllowDCC"), Variant(false));
+    const QStringList reads = host.transcript().filter(QRegularExpression(QStringLiteral("^(CommonData|XOB\\.MpOnLine|MachineProperty)")));
+    ASSERT_EQ(reads.size(), 4) << host.transcript().join(u'|').toStdString();
+    EXPECT_TRUE(reads[0].startsWith(u"CommonDataProcess"));
+    EXPECT_TRUE(reads[1].startsWith(u"CommonDataHandle"));
+    EXPECT_TRUE(reads[2].startsWith(u"XOB.MpOnLine"));
+    EXPECT_TRUE(reads[3].startsWith(u"MachineProperty(\"DCCAvailable\")")) << reads[3].toStdString();
+}
+
 // --- members read and steered by name ------------------------------------------------------
 
 struct PlaneCase { int16_t value; const char *plane; bool autoPlane; };
@@ -288,6 +370,11 @@ TEST_F(AgentFixture, NumberFormatsFollowTheHostsDecimalPlaces)
     host.coreData().angularPlaces = 0;
     EXPECT_EQ(agent->get(u"LinearFormat"), Variant("0.000"));
     EXPECT_EQ(agent->get(u"AngularFormat"), Variant("0."));
+    // A negative count of places is an invalid call, not "0.".
+    host.coreData().linearPlaces = -1;
+    host.coreData().angularPlaces = -2;
+    EXPECT_EQ(errorOf([&] { agent->get(u"LinearFormat"); }), 5);
+    EXPECT_EQ(errorOf([&] { agent->get(u"AngularFormat"); }), 5);
 }
 
 struct TokenCase { const char *feature; int16_t index; const char *token; };

@@ -103,8 +103,8 @@ TEST_F(MainThread, StepOutOfRangeShowsMessage41044)
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
     agent->MainThread();
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].text, FormatResString(41044, 9));
-    EXPECT_EQ(messages.messages()[0].title, GetResString(40095));
+    EXPECT_EQ(messages.messages()[0].text, "text 41044 [9|%1%]");
+    EXPECT_EQ(messages.messages()[0].title, "text 40095 [%0%|%1%]");
     EXPECT_EQ(messages.messages()[0].style, 16);
     EXPECT_EQ(hostEnd(), QStringList({"AgentComplete True"}));
 }
@@ -117,10 +117,20 @@ TEST_F(MainThread, AnErrorOfAStepIsShownWithItsStepAndCancels)
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
     agent->MainThread();
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].text, FormatResString(41026, QStringLiteral("440: \"No feature\""), int16_t(5)));
-    EXPECT_EQ(messages.messages()[0].title, GetResString(40071));
+    EXPECT_EQ(messages.messages()[0].text, "text 41026 [440: \"No feature\"|5]");
+    EXPECT_EQ(messages.messages()[0].title, "text 40071 [%0%|%1%]");
     EXPECT_EQ(hostEnd(), QStringList({"AgentComplete True"}));
     EXPECT_EQ(ReadIniString(ini, QStringLiteral("MeasureWizard"), QStringLiteral("Circle")), "");
+}
+
+TEST_F(MainThread, AnyOtherExceptionOfAStepEndsTheRunTheSameWay)
+{
+    steps({{4, [](Agent &) -> bool { throw std::runtime_error("broken step"); }}});
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    agent->MainThread();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "text 41026 [51: \"broken step\"|4]");
+    EXPECT_EQ(hostEnd(), QStringList({"AgentComplete True"}));
 }
 
 TEST_F(MainThread, WithoutStepRoutinesNothingRuns)

@@ -2,13 +2,11 @@
 
 namespace quorvane {
 
-namespace {
-NumberLocale &slot()
+NumberLocale &NumberLocale::installed()
 {
     static NumberLocale locale{QLocale::system()};
     return locale;
 }
-} // namespace
 
 NumberLocale::NumberLocale(const QLocale &locale)
     : m_decimal(locale.decimalPoint().isEmpty() ? QChar('.') : locale.decimalPoint().at(0)),
@@ -16,10 +14,8 @@ NumberLocale::NumberLocale(const QLocale &locale)
 {
 }
 
-const NumberLocale &NumberLocale::current() { return slot(); }
+const NumberLocale &NumberLocale::current() { return installed(); }
 
-NumberLocale::Scope::Scope(NumberLocale locale) : m_previous(slot()) { slot() = locale; }
 
-NumberLocale::Scope::~Scope() { slot() = m_previous; }
 
 } // namespace quorvane

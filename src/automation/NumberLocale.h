@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/ScopedOverride.h"
+
 #include <QChar>
 #include <QLocale>
 
@@ -17,24 +19,20 @@ public:
     QChar groupSeparator() const { return m_group; }
 
     static const NumberLocale &current();
+    // The installed locale (the user's, taken on first use).
+    static NumberLocale &installed();
 
-    class Scope;
+    struct Scope;
 
 private:
     QChar m_decimal;
     QChar m_group;
 };
 
-// Installs a locale for the lifetime of the scope and restores the previous one after.
-class NumberLocale::Scope {
-public:
-    explicit Scope(NumberLocale locale);
-    ~Scope();
-    Scope(const Scope &) = delete;
-    Scope &operator=(const Scope &) = delete;
 
-private:
-    NumberLocale m_previous;
+// Installs a locale for the lifetime of the scope.
+struct NumberLocale::Scope : ScopedOverride<NumberLocale> {
+    explicit Scope(NumberLocale locale) : ScopedOverride(installed(), locale) {}
 };
 
 } // namespace quorvane

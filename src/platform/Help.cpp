@@ -21,11 +21,6 @@ QString &helpFile()
     return file;
 }
 
-HelpViewer *&installedViewer()
-{
-    static HelpViewer *viewer = nullptr;
-    return viewer;
-}
 
 bool desktopSession()
 {
@@ -110,15 +105,19 @@ std::optional<QString> TextHelpTopic(const QString &file, int32_t context)
 HelpViewer &HelpViewer::current()
 {
     static DesktopHelpViewer desktop;
-    HelpViewer *viewer = installedViewer();
+    HelpViewer *viewer = HelpViewer::installed();
     return viewer ? *viewer : desktop;
 }
 
-void HelpViewer::install(HelpViewer *viewer) { installedViewer() = viewer; }
+HelpViewer *&HelpViewer::installed()
+{
+    static HelpViewer *viewer = nullptr;
+    return viewer;
+}
 
-HelpViewer::Scope::Scope(HelpViewer &viewer) : m_previous(installedViewer()) { installedViewer() = &viewer; }
+void HelpViewer::install(HelpViewer *viewer) { HelpViewer::installed() = viewer; }
 
-HelpViewer::Scope::~Scope() { installedViewer() = m_previous; }
+
 
 int32_t DesktopHelpViewer::show(quintptr, const QString &file, Kind kind, int32_t context)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/ScopedOverride.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -50,15 +52,11 @@ public:
     static HelpViewer &current();
     static void install(HelpViewer *viewer); // nullptr: back to the desktop viewer
 
-    class Scope {
-    public:
-        explicit Scope(HelpViewer &viewer);
-        ~Scope();
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
+    // The installed viewer (nullptr: the desktop viewer).
+    static HelpViewer *&installed();
 
-    private:
-        HelpViewer *m_previous;
+    struct Scope : ScopedOverride<HelpViewer *> {
+        explicit Scope(HelpViewer &viewer) : ScopedOverride(installed(), &viewer) {}
     };
 };
 

@@ -13,17 +13,18 @@ RecordingMessageBox &headless()
     static RecordingMessageBox box;
     return box;
 }
-MessageBoxService *&installed()
-{
-    static MessageBoxService *service = nullptr;
-    return service;
-}
 bool &touchFlag()
 {
     static bool touch = false;
     return touch;
 }
 } // namespace
+
+MessageBoxService *&MessageBoxService::installed()
+{
+    static MessageBoxService *service = nullptr;
+    return service;
+}
 
 MessageBoxService &MessageBoxService::current()
 {
@@ -45,12 +46,7 @@ int16_t MessageBoxService::defaultResult(int16_t style)
     return sets[buttons][index];
 }
 
-MessageBoxService::Scope::Scope(MessageBoxService &service) : m_previous(installed())
-{
-    installed() = &service;
-}
 
-MessageBoxService::Scope::~Scope() { installed() = m_previous; }
 
 int16_t RecordingMessageBox::show(const Message &message)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/ScopedOverride.h"
 #include "automation/Variant.h"
 
 #include <QString>
@@ -35,16 +36,12 @@ public:
     // The result of pressing the default button of a style (what a headless run answers).
     static int16_t defaultResult(int16_t style);
 
-    // Installs a service for the lifetime of the scope.
-    class Scope {
-    public:
-        explicit Scope(MessageBoxService &service);
-        ~Scope();
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
+    // The installed service (nullptr: the headless recorder).
+    static MessageBoxService *&installed();
 
-    private:
-        MessageBoxService *m_previous;
+    // Installs a service for the lifetime of the scope.
+    struct Scope : ScopedOverride<MessageBoxService *> {
+        explicit Scope(MessageBoxService &service) : ScopedOverride(installed(), &service) {}
     };
 };
 

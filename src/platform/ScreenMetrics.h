@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/ScopedOverride.h"
+
 #include <functional>
 
 namespace quorvane {
@@ -21,17 +23,12 @@ struct ScreenMetrics {
     using Source = std::function<ScreenMetrics()>;
     // Replaces the source for the process (the GUI installs one that reads the real screen).
     static void setSource(Source source);
+    // The installed source (none: the default screen).
+    static Source &source();
 
     // Fixed metrics for the lifetime of the scope.
-    class Scope {
-    public:
-        explicit Scope(ScreenMetrics metrics);
-        ~Scope();
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-
-    private:
-        Source m_previous;
+    struct Scope : ScopedOverride<Source> {
+        explicit Scope(ScreenMetrics metrics) : ScopedOverride(source(), [metrics] { return metrics; }) {}
     };
 };
 

@@ -6,20 +6,16 @@
 
 namespace quorvane {
 
-namespace {
-TickSource *&installed()
+TickSource *&TickSource::installed()
 {
     static SystemTickSource system;
     static TickSource *source = &system;
     return source;
 }
-} // namespace
 
 TickSource &TickSource::current() { return *installed(); }
 
-TickSource::Scope::Scope(TickSource &source) : m_previous(installed()) { installed() = &source; }
 
-TickSource::Scope::~Scope() { installed() = m_previous; }
 
 qint64 SystemTickSource::now() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/ScopedOverride.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -16,17 +18,12 @@ public:
     virtual bool needsTimer() const { return true; }
 
     static TickSource &current();
+    // The installed source (the system clock until something else is installed).
+    static TickSource *&installed();
 
     // Installs a source for the lifetime of the scope.
-    class Scope {
-    public:
-        explicit Scope(TickSource &source);
-        ~Scope();
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-
-    private:
-        TickSource *m_previous;
+    struct Scope : ScopedOverride<TickSource *> {
+        explicit Scope(TickSource &source) : ScopedOverride(installed(), &source) {}
     };
 };
 

@@ -2,6 +2,7 @@
 
 #include "results/TolScheme.h"
 #include "wizard/HeadlessWizardWindow.h"
+#include "wizard/StepMachine.h"
 
 namespace quorvane {
 
@@ -10,6 +11,7 @@ AgentCollaborators HeadlessAgentCollaborators()
     AgentCollaborators c;
     c.window = [] { return std::make_shared<HeadlessWizardWindow>(); };
     c.tolScheme = [] { return std::make_shared<TolScheme>(); };
+    c.steps = [] { return std::make_unique<StepMachine>(); };
     return c;
 }
 

@@ -18,6 +18,8 @@ struct AgentCollaborators {
     std::function<DispatchPtr()> keyPad;
     std::function<DispatchPtr()> tolScheme;
     std::function<std::unique_ptr<WizardSteps>()> steps;
+    // The report of the finish step (a new one per pass through it).
+    std::function<DispatchPtr()> report;
 };
 
 // What one agent process holds for all its Measure objects: the single wizard window and the

@@ -122,6 +122,12 @@ void HeadlessWizardWindow::SetCancelEnabled(bool enabled)
     m_cancelEnabled = enabled;
 }
 
+void HeadlessWizardWindow::SelectQualifyOption(bool qualify)
+{
+    record(QStringLiteral("SelectQualifyOption %1").arg(qualify ? "True" : "False"));
+    m_qualify = qualify;
+}
+
 void HeadlessWizardWindow::pressFinish()
 {
     if (m_agent)

@@ -34,6 +34,7 @@ public:
     void SetPointer(int shape) override;
     void SetCancelEnabled(bool enabled) override;
     bool QualifyOption() const override { return m_qualify; }
+    void SelectQualifyOption(bool qualify) override;
 
     // The operator's buttons: they only raise the agent's flags.
     void pressFinish();

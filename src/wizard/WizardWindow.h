@@ -41,6 +41,9 @@ public:
     virtual void SetCancelEnabled(bool enabled) = 0;
     // The operator's qualify choice on the measure page.
     virtual bool QualifyOption() const = 0;
+    // Selects the qualify option (true "[Qualify]", false "[Non-Qualify]") without the
+    // operator, as point acquisition does when it starts.
+    virtual void SelectQualifyOption(bool qualify) = 0;
 };
 
 } // namespace quorvane

@@ -135,6 +135,7 @@ TEST_F(MainThread, AnyOtherExceptionOfAStepEndsTheRunTheSameWay)
 
 TEST_F(MainThread, WithoutStepRoutinesNothingRuns)
 {
+    AgentProcess::collaborators().steps = nullptr;
     ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
     agent->MainThread();
     EXPECT_TRUE(host.transcript().filter(QStringLiteral("AgentComplete")).isEmpty());

@@ -1,0 +1,10 @@
+#include "wizard/FeatureSequences.h"
+
+namespace quorvane {
+
+bool ComputeFeature(Agent &)
+{
+    return false;
+}
+
+} // namespace quorvane

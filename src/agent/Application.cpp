@@ -1,5 +1,6 @@
 #include "agent/Application.h"
 
+#include "interfaces/FeatureLibrary.h"
 #include "wizard/AgentProcess.h"
 #include "wizard/WizardWindow.h"
 
@@ -28,7 +29,7 @@ void Application::Terminate()
 {
     AgentProcess &process = AgentProcess::instance();
     if (const DispatchPtr library = process.featureLibrary()) {
-        library->call(u"Terminate");
+        FeatureLibrary(library).terminate();
         process.setFeatureLibrary(nullptr);
     }
     if (const auto window = process.window()) {

@@ -1,6 +1,7 @@
 #include "agent/Measure.h"
 
 #include "agent/CommandParser.h"
+#include "interfaces/FeatureLibrary.h"
 #include "platform/EventBoundary.h"
 #include "platform/ResStrings.h"
 #include "platform/ScreenMetrics.h"
@@ -93,7 +94,7 @@ void Measure::Cleanup()
         }
     }
     if (!process.keepLoaded() && process.featureLibrary()) {
-        ignoringErrors([&] { process.featureLibrary()->call(u"Terminate"); });
+        ignoringErrors([&] { FeatureLibrary(process.featureLibrary()).terminate(); });
         process.setFeatureLibrary(nullptr);
     }
     m_services.releaseSchemeAndCoreData();

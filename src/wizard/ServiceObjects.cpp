@@ -3,6 +3,9 @@
 #include "automation/ClassRegistry.h"
 #include "interfaces/CoreData.h"
 #include "interfaces/FeatureLibrary.h"
+#include "interfaces/KeyPadFacade.h"
+#include "interfaces/ReportFacade.h"
+#include "interfaces/TolSchemeFacade.h"
 #include "platform/EventBoundary.h"
 #include "platform/ResStrings.h"
 #include "wizard/Agent.h"
@@ -52,7 +55,7 @@ DispatchPtr ServiceObjects::KeyPad(Agent &agent)
     if (!m_keyPad) {
         const auto &factory = AgentProcess::collaborators().keyPad;
         m_keyPad = factory ? factory() : nullptr;
-        if (!m_keyPad || !m_keyPad->call(u"Initialize").toBool()) {
+        if (!m_keyPad || !KeyPadFacade(m_keyPad).initialize()) {
             agent.ReportAgentError(KeyPadFailed);
             return nullptr;
         }
@@ -65,21 +68,21 @@ DispatchPtr ServiceObjects::TolScheme(Agent &agent)
     if (!m_tolScheme) {
         const auto &factory = AgentProcess::collaborators().tolScheme;
         m_tolScheme = factory ? factory() : nullptr;
-        if (!m_tolScheme || !m_tolScheme->call(u"Initialize").toBool())
+        if (!m_tolScheme || !TolSchemeFacade(m_tolScheme).initialize())
             return nullptr;
     }
-    m_tolScheme->call(u"SetCurrentFeature", agent.state().feature.featureType);
+    TolSchemeFacade(m_tolScheme).setCurrentFeature(agent.state().feature.featureType);
     return m_tolScheme;
 }
 
 void ServiceObjects::releaseReportAndKeyPad()
 {
     if (m_report) {
-        ignoringErrors([&] { m_report->call(u"Terminate"); });
+        ignoringErrors([&] { ReportFacade(m_report).terminate(); });
         m_report.reset();
     }
     if (m_keyPad) {
-        ignoringErrors([&] { m_keyPad->call(u"Terminate"); });
+        ignoringErrors([&] { KeyPadFacade(m_keyPad).terminate(); });
         m_keyPad.reset();
     }
 }

@@ -5,6 +5,9 @@
 #include "interfaces/CoreData.h"
 #include "interfaces/FeatureLibrary.h"
 #include "interfaces/HostContext.h"
+#include "interfaces/KeyPadFacade.h"
+#include "interfaces/ReportFacade.h"
+#include "interfaces/TolSchemeFacade.h"
 
 #include <QStringList>
 
@@ -124,6 +127,42 @@ TEST(LateBoundObject, NothingRaises91)
     } catch (const AutomationError &e) {
         EXPECT_EQ(e.number(), 91);
     }
+}
+
+TEST(ServiceFacades, ReportSchemeAndKeyPadAreCalledByTheirMembers)
+{
+    auto rec = std::make_shared<Recorder>();
+    rec->results[QStringLiteral("FeatureName")] = QStringLiteral("CIR1");
+    rec->results[QStringLiteral("GetLong")] = QStringLiteral("12");
+    const ReportFacade report(rec);
+    report.initialize(rec);
+    report.setGuess(true);
+    report.internalSetup();
+    report.setInclude(u"IncludeGraph", false);
+    report.setActualsOnly(false);
+    report.finishProcessing();
+    EXPECT_EQ(report.featureName(), "CIR1");
+    report.terminate();
+    const TolSchemeFacade scheme(rec);
+    scheme.setCurrentFeature(2);
+    scheme.setTolerances(0.1, 0.2, 0.3, 0.5);
+    const KeyPadFacade keypad(rec);
+    EXPECT_EQ(keypad.getLong(QStringLiteral("Points"), 5), 12);
+    keypad.setSecure(true);
+    EXPECT_EQ(rec->log.join(u'\n').toStdString(), QStringList({
+        "method Initialize(Integer(0), Object(_Recorder))",
+        "put Guess(Boolean(True))",
+        "method InternalSetup()",
+        "put IncludeGraph(Boolean(False))",
+        "put ActualsOnly(Boolean(False))",
+        "method FinishProcessing()",
+        "get FeatureName()",
+        "method Terminate()",
+        "method SetCurrentFeature(Integer(2))",
+        "method SetTolerances(Double(0.1), Double(0.2), Double(0.3), Double(0.5))",
+        "method GetLong(String(\"Points\"), Long(5))",
+        "put Secure(Boolean(True))",
+    }).join(u'\n').toStdString());
 }
 
 } // namespace

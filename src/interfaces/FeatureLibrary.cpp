@@ -11,7 +11,9 @@ void FeatureLibrary::newFeature(int16_t featureType) const { call(u"NewFeature",
 void FeatureLibrary::setLinearResolution(int16_t places) const { put(u"LinearResolution", places); }
 void FeatureLibrary::setInchMode(bool inches) const { put(u"InchMode", inches); }
 void FeatureLibrary::setProbeCompState(bool on) const { put(u"ProbeCompState", on); }
+bool FeatureLibrary::autoMode() const { return get(u"AutoMode").toBool(); }
 void FeatureLibrary::setAutoMode(bool on) const { put(u"AutoMode", on); }
+bool FeatureLibrary::teachMode() const { return get(u"TeachMode").toBool(); }
 void FeatureLibrary::setTeachMode(bool on) const { put(u"TeachMode", on); }
 void FeatureLibrary::setScanMode(bool on) const { put(u"ScanMode", on); }
 void FeatureLibrary::setAltitude(double value) const { put(u"Altitude", value); }

@@ -28,7 +28,9 @@ public:
     void setLinearResolution(int16_t places) const;
     void setInchMode(bool inches) const;
     void setProbeCompState(bool on) const;
+    bool autoMode() const;
     void setAutoMode(bool on) const;
+    bool teachMode() const;
     void setTeachMode(bool on) const;
     void setScanMode(bool on) const;
     void setAltitude(double value) const;

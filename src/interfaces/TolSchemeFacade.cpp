@@ -14,6 +14,7 @@ void TolSchemeFacade::setTolerances(double low, double mid, double high, double 
 {
     call(u"SetTolerances", low, mid, high, angle);
 }
+void TolSchemeFacade::setTolRange(float factor) const { put(u"TolRange", factor); }
 double TolSchemeFacade::nominalGuess(double actual) const { return call(u"GetNominalGuess", actual).toDouble(); }
 
 } // namespace quorvane

@@ -17,6 +17,8 @@ public:
     double currentTolerance() const;
     void setTolerances(double low, double mid, double high, double angle) const;
     double nominalGuess(double actual) const;
+    // The factor applied to the tolerance when guessing.
+    void setTolRange(float factor) const;
 };
 
 } // namespace quorvane

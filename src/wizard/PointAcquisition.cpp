@@ -5,7 +5,7 @@
 #include "platform/RegEntry.h"
 #include "platform/ResStrings.h"
 #include "wizard/Agent.h"
-#include "wizard/CommandText.h"
+#include "interfaces/CommandText.h"
 #include "wizard/FeatureCatalogue.h"
 #include "wizard/WizardWindow.h"
 

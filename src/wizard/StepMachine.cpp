@@ -10,7 +10,7 @@
 #include "results/FeatureNames.h"
 #include "wizard/Agent.h"
 #include "wizard/AgentProcess.h"
-#include "wizard/CommandText.h"
+#include "interfaces/CommandText.h"
 #include "wizard/FeatureCatalogue.h"
 #include "wizard/FeatureSequences.h"
 #include "wizard/PointAcquisition.h"

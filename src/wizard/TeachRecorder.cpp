@@ -4,7 +4,7 @@
 #include "platform/ResStrings.h"
 #include "platform/ScreenPointer.h"
 #include "wizard/Agent.h"
-#include "wizard/CommandText.h"
+#include "interfaces/CommandText.h"
 #include "wizard/WizardWindow.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
-#include "wizard/CommandText.h"
+#include "interfaces/CommandText.h"
 
 #include "automation/NumberLocale.h"
 #include "automation/VariantArray.h"
 #include "platform/NumberText.h"
-#include "wizard/FeatureCatalogue.h"
+#include "interfaces/FeatureTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -24,6 +24,7 @@ QString varTypeName(VarType type)
     case VarType::String: return QStringLiteral("String");
     case VarType::Object: return QStringLiteral("Object");
     case VarType::Array: return QStringLiteral("Variant()");
+    case VarType::Variant: return QStringLiteral("Variant");
     }
     return QStringLiteral("Variant");
 }
@@ -142,7 +143,7 @@ QString Variant::toString() const
 
 Variant Variant::convertedTo(VarType target) const
 {
-    if (target == type())
+    if (target == type() || target == VarType::Variant)
         return *this;
     switch (target) {
     case VarType::Boolean: return Variant(toBool());

@@ -24,6 +24,8 @@ enum class VarType : uint8_t {
     String,
     Object,  // a reference to an automation object, possibly nothing
     Array,   // one or two dimensions with lower bounds
+    // Not the type of any value: a parameter or result that takes any variant as it comes.
+    Variant,
 };
 
 QString varTypeName(VarType type);

@@ -2,6 +2,7 @@
 
 #include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
+#include "automation/Bind.h"
 #include "graphics/SurfaceConstants.h"
 #include "graphics/modGraphics.h"
 
@@ -40,54 +41,25 @@ const DispatchTable<PartGraphic> &PartGraphic::dispatchTable()
 {
     using T = PartGraphic;
     static const DispatchTable<T> table(QStringLiteral("_PartGraphic"), {
-        Members::get("OriginX", VarType::Empty, [](T &g, Args &) -> Variant { return g.OriginX(); }),
-        Members::put("OriginX", {"value"}, [](T &g, Args &a) -> Variant { g.setOriginX(a[0]); return {}; }),
-        Members::get("OriginY", VarType::Empty, [](T &g, Args &) -> Variant { return g.OriginY(); }),
-        Members::put("OriginY", {"value"}, [](T &g, Args &a) -> Variant { g.setOriginY(a[0]); return {}; }),
-        Members::get("Height", VarType::Empty, [](T &g, Args &) -> Variant { return g.Height(); }),
-        Members::put("Height", {"value"}, [](T &g, Args &a) -> Variant { g.setHeight(a[0]); return {}; }),
-        Members::get("Width", VarType::Empty, [](T &g, Args &) -> Variant { return g.Width(); }),
-        Members::put("Width", {"value"}, [](T &g, Args &a) -> Variant { g.setWidth(a[0]); return {}; }),
-        Members::get("CrossHair", VarType::Boolean, [](T &g, Args &) -> Variant { return g.CrossHair(); }),
-        Members::put("CrossHair", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setCrossHair(a[0].toBool()); return {}; }),
-        Members::get("ShowPoints", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowPoints(); }),
-        Members::put("ShowPoints", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setShowPoints(a[0].toBool()); return {}; }),
-        Members::get("ShowVector", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowVector(); }),
-        Members::put("ShowVector", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setShowVector(a[0].toBool()); return {}; }),
-        Members::get("ShowPlane", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowPlane(); }),
-        Members::put("ShowPlane", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setShowPlane(a[0].toBool()); return {}; }),
-        Members::get("GraphicColor", VarType::Int32, [](T &g, Args &) -> Variant { return g.GraphicColor(); }),
-        Members::put("GraphicColor", {"value", VarType::Int32},
-                     [](T &g, Args &a) -> Variant { g.setGraphicColor(a[0].toInt32()); return {}; }),
-        Members::get("GraphicWidth", VarType::Int16, [](T &g, Args &) -> Variant { return g.GraphicWidth(); }),
-        Members::put("GraphicWidth", {"value", VarType::Int16},
-                     [](T &g, Args &a) -> Variant { g.setGraphicWidth(a[0].toInt16()); return {}; }),
-        Members::put("SelectedPoint", {"value"},
-                     [](T &g, Args &a) -> Variant { g.setSelectedPoint(a[0]); return {}; }),
-        Members::get("Points", VarType::Int16, [](T &g, Args &) -> Variant { return g.Points(); }),
-        Members::put("Points", {"value", VarType::Int16},
-                     [](T &g, Args &a) -> Variant { g.setPoints(a[0].toInt16()); return {}; }),
-        Members::get("GraphicControl", VarType::Object,
-                     [](T &g, Args &) -> Variant { return g.GraphicControl(); }),
-        Members::putRef("GraphicControl", {"value", VarType::Object},
-                        [](T &g, Args &a) -> Variant { g.setGraphicControl(a[0].toObject()); return {}; }),
-        Members::get("GraphicType", VarType::Int16, [](T &g, Args &) -> Variant { return g.GraphicType(); }),
-        Members::put("GraphicType", {"value", VarType::Int16},
-                     [](T &g, Args &a) -> Variant { g.setGraphicType(a[0].toInt16()); return {}; }),
-        Members::method("Reset", {}, VarType::Empty, [](T &g, Args &) -> Variant { g.Reset(); return {}; }),
-        Members::method("MeasuredPoint", {{"iPointIndex", VarType::Int16}, {"bSelection", VarType::Boolean}},
-                        VarType::Empty, [](T &g, Args &a) -> Variant {
-                            g.MeasuredPoint(a[0].toInt16(), a[1].toBool());
-                            return {};
-                        }),
-        Members::method("GraphicDraw", {}, VarType::Empty,
-                        [](T &g, Args &) -> Variant { g.GraphicDraw(); return {}; }),
-        Members::method("GraphicClear", {}, VarType::Empty,
-                        [](T &g, Args &) -> Variant { g.GraphicClear(); return {}; }),
+        Bind::property("OriginX", &T::OriginX, &T::setOriginX, "value"),
+        Bind::property("OriginY", &T::OriginY, &T::setOriginY, "value"),
+        Bind::property("Height", &T::Height, &T::setHeight, "value"),
+        Bind::property("Width", &T::Width, &T::setWidth, "value"),
+        Bind::property("CrossHair", &T::CrossHair, &T::setCrossHair, "value"),
+        Bind::property("ShowPoints", &T::ShowPoints, &T::setShowPoints, "value"),
+        Bind::property("ShowVector", &T::ShowVector, &T::setShowVector, "value"),
+        Bind::property("ShowPlane", &T::ShowPlane, &T::setShowPlane, "value"),
+        Bind::property("GraphicColor", &T::GraphicColor, &T::setGraphicColor, "value"),
+        Bind::property("GraphicWidth", &T::GraphicWidth, &T::setGraphicWidth, "value"),
+        Bind::put("SelectedPoint", &T::setSelectedPoint, {"value"}),
+        Bind::property("Points", &T::Points, &T::setPoints, "value"),
+        Bind::get("GraphicControl", &T::GraphicControl),
+        Bind::putRef("GraphicControl", &T::setGraphicControl, {"value"}),
+        Bind::property("GraphicType", &T::GraphicType, &T::setGraphicType, "value"),
+        Bind::method("Reset", &T::Reset),
+        Bind::method("MeasuredPoint", &T::MeasuredPoint, {"iPointIndex", "bSelection"}),
+        Bind::method("GraphicDraw", &T::GraphicDraw),
+        Bind::method("GraphicClear", &T::GraphicClear),
     });
     return table;
 }

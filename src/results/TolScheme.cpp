@@ -2,6 +2,7 @@
 
 #include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
+#include "automation/Bind.h"
 #include "platform/RegEntry.h"
 #include "results/NominalGuess.h"
 
@@ -28,7 +29,7 @@ bool TolScheme::Initialize()
     return true;
 }
 
-void TolScheme::SetCurrentFeature(int32_t featureType)
+void TolScheme::SetCurrentFeature(int16_t featureType)
 {
     const char16_t *key = u"Point"; // the point types 1 and 10, and every unknown type
     switch (featureType) {
@@ -126,62 +127,19 @@ const DispatchTable<TolScheme> &TolScheme::dispatchTable()
 {
     using T = TolScheme;
     static const DispatchTable<T> table(QStringLiteral("_TolScheme"), {
-        Members::method("Initialize", {}, VarType::Boolean, [](T &t, Args &) -> Variant { return t.Initialize(); }),
-        Members::method("SetCurrentFeature", {{"nType", VarType::Int16}}, VarType::Empty,
-                        [](T &t, Args &a) -> Variant {
-                            t.SetCurrentFeature(a[0].toInt16());
-                            return {};
-                        }),
-        Members::method("SetFeatureLevel", {{"sKey", VarType::String}, {"sValue", VarType::String}},
-                        VarType::Empty, [](T &t, Args &a) -> Variant {
-                            t.SetFeatureLevel(a[0].toString(), a[1].toString());
-                            return {};
-                        }),
-        Members::method("GetCurrentTolerance", {}, VarType::Double,
-                        [](T &t, Args &) -> Variant { return t.GetCurrentTolerance(); }),
-        Members::method("SetTolerances",
-                        {{"nLow", VarType::Double}, {"nMid", VarType::Double}, {"nHigh", VarType::Double},
-                         {"nAngle", VarType::Double}},
-                        VarType::Empty, [](T &t, Args &a) -> Variant {
-                            t.SetTolerances(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
-                            return {};
-                        }),
-        Members::method("GetNominalGuess", {{"dActual", VarType::Double}}, VarType::Double,
-                        [](T &t, Args &a) -> Variant { return t.GetNominalGuess(a[0].toDouble()); }),
-        Members::method("Load", {{"sKey", VarType::String}}, VarType::Empty, [](T &t, Args &a) -> Variant {
-            t.Load(a[0].toString());
-            return {};
-        }),
-        Members::get("Name", VarType::String, [](T &t, Args &) -> Variant { return t.Name(); }),
-        Members::put("Name", {"sName", VarType::String}, [](T &t, Args &a) -> Variant {
-            t.SetName(a[0].toString());
-            return {};
-        }),
-        Members::get("LowTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.LowTolerance(); }),
-        Members::put("LowTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetLowTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("MidTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.MidTolerance(); }),
-        Members::put("MidTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetMidTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("HighTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.HighTolerance(); }),
-        Members::put("HighTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetHighTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("AngleTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.AngleTolerance(); }),
-        Members::put("AngleTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetAngleTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("TolRange", VarType::Single, [](T &t, Args &) -> Variant { return t.TolRange(); }),
-        Members::put("TolRange", {"fValue", VarType::Single}, [](T &t, Args &a) -> Variant {
-            t.SetTolRange(a[0].toSingle());
-            return {};
-        }),
+        Bind::method("Initialize", &T::Initialize),
+        Bind::method("SetCurrentFeature", &T::SetCurrentFeature, {"nType"}),
+        Bind::method("SetFeatureLevel", &T::SetFeatureLevel, {"sKey", "sValue"}),
+        Bind::method("GetCurrentTolerance", &T::GetCurrentTolerance),
+        Bind::method("SetTolerances", &T::SetTolerances, {"nLow", "nMid", "nHigh", "nAngle"}),
+        Bind::method("GetNominalGuess", &T::GetNominalGuess, {"dActual"}),
+        Bind::method("Load", &T::Load, {"sKey"}),
+        Bind::property("Name", &T::Name, &T::SetName, "sName"),
+        Bind::property("LowTolerance", &T::LowTolerance, &T::SetLowTolerance, "dValue"),
+        Bind::property("MidTolerance", &T::MidTolerance, &T::SetMidTolerance, "dValue"),
+        Bind::property("HighTolerance", &T::HighTolerance, &T::SetHighTolerance, "dValue"),
+        Bind::property("AngleTolerance", &T::AngleTolerance, &T::SetAngleTolerance, "dValue"),
+        Bind::property("TolRange", &T::TolRange, &T::SetTolRange, "fValue"),
     });
     return table;
 }

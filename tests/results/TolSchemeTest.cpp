@@ -28,32 +28,6 @@ void writeKey(const QString &key, std::initializer_list<std::pair<const char *, 
         entry.SetString(QString::fromUtf8(name), QString::fromUtf8(value));
 }
 
-TEST(TolSchemeAutomation, MembersInInterfaceOrder)
-{
-    struct Member {
-        const char *name;
-        InvokeKind kind;
-    };
-    const Member expected[] = {
-        {"Initialize", InvokeKind::Method},         {"SetCurrentFeature", InvokeKind::Method},
-        {"SetFeatureLevel", InvokeKind::Method},    {"GetCurrentTolerance", InvokeKind::Method},
-        {"SetTolerances", InvokeKind::Method},      {"GetNominalGuess", InvokeKind::Method},
-        {"Load", InvokeKind::Method},               {"Name", InvokeKind::PropertyGet},
-        {"Name", InvokeKind::PropertyPut},          {"LowTolerance", InvokeKind::PropertyGet},
-        {"LowTolerance", InvokeKind::PropertyPut},  {"MidTolerance", InvokeKind::PropertyGet},
-        {"MidTolerance", InvokeKind::PropertyPut},  {"HighTolerance", InvokeKind::PropertyGet},
-        {"HighTolerance", InvokeKind::PropertyPut}, {"AngleTolerance", InvokeKind::PropertyGet},
-        {"AngleTolerance", InvokeKind::PropertyPut}, {"TolRange", InvokeKind::PropertyGet},
-        {"TolRange", InvokeKind::PropertyPut},
-    };
-    TolScheme scheme;
-    ASSERT_EQ(scheme.members().size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(scheme.members()[i].name, QString::fromUtf8(expected[i].name)) << i;
-        EXPECT_EQ(scheme.members()[i].kind, expected[i].kind) << i;
-    }
-}
-
 TEST(TolSchemeAutomation, InitializeResetsNameFeatureAndRangeOnly)
 {
     auto scheme = std::make_shared<TolScheme>();

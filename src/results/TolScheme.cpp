@@ -1,12 +1,48 @@
 #include "results/TolScheme.h"
 
 #include "automation/AutomationError.h"
-#include "automation/BasicConversions.h"
 #include "automation/Bind.h"
 #include "platform/RegEntry.h"
 #include "results/NominalGuess.h"
 
+#include <charconv>
+#include <string>
+
 namespace quorvane {
+
+namespace {
+
+// A tolerance as a scheme stores it: the longest leading plain decimal number (a sign, digits,
+// one "." as the point), blanks anywhere skipped, so " 0 . 0 5 mm" is 0.05. Exponents and "&H"
+// prefixes are not numbers here: schemes are typed by hand, and "1e3" is a slip, not a
+// thousand. 0 when there is no number, or one no Double holds, so a bad text never stops a load.
+double leadingDecimal(QStringView text)
+{
+    std::string number;
+    bool digits = false;
+    bool point = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n')
+            continue;
+        if ((u == u'-' || u == u'+') && number.empty())
+            number += char(u);
+        else if (u >= u'0' && u <= u'9')
+            number += char(u), digits = true;
+        else if (u == u'.' && !point)
+            number += '.', point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return 0;
+    const char *first = number.data() + (number.front() == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+} // namespace
 
 const std::vector<QString> &TolScheme::FeatureKeys()
 {
@@ -113,12 +149,12 @@ void TolScheme::Load(const QString &key)
     if (!entry.TestKey(key))
         return;
     entry.OpenKey(key);
-    // Tolerances are decimal text with "." whatever the locale; text without a number is 0.
+    // Tolerances are decimal text with "." whatever the locale.
     m_name = entry.GetString(QStringLiteral("Name"));
-    m_low = basic::val(entry.GetString(QStringLiteral(".x")));
-    m_mid = basic::val(entry.GetString(QStringLiteral(".xx")));
-    m_high = basic::val(entry.GetString(QStringLiteral(".xxx")));
-    m_angle = basic::val(entry.GetString(QStringLiteral("Angle")));
+    m_low = leadingDecimal(entry.GetString(QStringLiteral(".x")));
+    m_mid = leadingDecimal(entry.GetString(QStringLiteral(".xx")));
+    m_high = leadingDecimal(entry.GetString(QStringLiteral(".xxx")));
+    m_angle = leadingDecimal(entry.GetString(QStringLiteral("Angle")));
     for (const QString &feature : FeatureKeys())
         m_featureLevels.emplace_back(feature, entry.GetString(feature));
 }

@@ -29,6 +29,12 @@ QString varTypeName(VarType type)
     return QStringLiteral("Variant");
 }
 
+Variant::Variant(const Variant &other) = default;
+Variant::Variant(Variant &&other) noexcept = default;
+Variant &Variant::operator=(const Variant &other) = default;
+Variant &Variant::operator=(Variant &&other) noexcept = default;
+Variant::~Variant() = default;
+
 Variant::Variant(VariantArray array) : m_value(std::make_shared<VariantArray>(std::move(array))) {}
 
 bool Variant::isNumeric() const noexcept

@@ -188,13 +188,15 @@ struct MemberPointer<U C::*> {
 // Types: bool Boolean, int16_t Integer, int32_t Long, float Single, double Double, QString String,
 // DispatchPtr (or a shared_ptr to a class, as a result) Object, VariantArray an array, Variant any
 // variant as it comes, void no result. A parameter that is a non-const lvalue reference is in/out:
-// the converted value goes back to the caller's argument when the member returns, in the
-// parameter's type (a Variant reference is the caller's argument itself). By value or const& is in.
+// the converted value goes back to the caller's argument when the member returns (not when it
+// raises), in the parameter's type (a Variant reference is the caller's argument itself). By
+// value or const& is in. A data member's put has no parameter to say so: inOut() marks its value.
 //
 // Optional parameters are marked with optional() in the names. A Variant arrives as Missing; a
 // typed one is declared std::optional<T> and arrives as std::nullopt (an explicit Missing too).
 // An optional parameter follows the required ones. Breaking one of these rules, or marking a
-// parameter inOut(), is a programming error the table reports when it is built (std::logic_error).
+// function's parameter inOut(), is a programming error the table reports when it is built
+// (std::logic_error); the interface listings test builds every table.
 struct Bind {
     // A parameter's name in the interface, with what the signature cannot say.
     struct Name {

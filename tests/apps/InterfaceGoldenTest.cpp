@@ -79,7 +79,7 @@ std::vector<Subject> allClasses()
     return list;
 }
 
-QDir listingDir() { return QDir(qEnvironmentVariable("QUORVANE_TEST_DATA") + QStringLiteral("/interfaces")); }
+QDir listingDir() { return QDir(QStringLiteral(QUORVANE_INTERFACE_LISTINGS)); }
 
 class InterfaceListing : public ::testing::TestWithParam<Subject> {};
 

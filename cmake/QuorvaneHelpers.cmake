@@ -62,7 +62,11 @@ function(quorvane_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${QUORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
+  # A value-parameterized case is named by its index or by the suite's name generator, not by its
+  # printed value: a printed struct is a byte dump hundreds of characters long, and ctest pads every
+  # line of its report to the longest name. GoogleTest still prints the value of a failing case.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -2,6 +2,8 @@
 // line in interface order, for host integrators checking what they can call.
 #include "automation/AutomationError.h"
 #include "automation/ClassRegistry.h"
+#include "automation/InterfaceListing.h"
+#include "host/ScriptedHost.h"
 #include "AllClasses.h"
 
 #include <QCoreApplication>
@@ -14,30 +16,14 @@ namespace {
 void out(const QString &line) { std::fputs(qPrintable(line + u'\n'), stdout); }
 void err(const QString &line) { std::fputs(qPrintable(line + u'\n'), stderr); }
 
-QString describe(const quorvane::MemberDescription &m)
-{
-    using namespace quorvane;
-    QStringList params;
-    for (const ParamDescription &p : m.params) {
-        QString text = p.name + QStringLiteral(": ") + (p.type == VarType::Empty ? QStringLiteral("Variant") : varTypeName(p.type));
-        text += p.byRef ? QStringLiteral(" in/out") : QStringLiteral(" in");
-        if (p.optional)
-            text += QStringLiteral(" optional");
-        params << text;
-    }
-    QString line = QStringLiteral("%1 %2 %3 (%4)").arg(m.dispId).arg(m.name, invokeKindName(m.kind), params.join(u", "));
-    if (m.result != VarType::Empty)
-        line += QStringLiteral(" -> ") + varTypeName(m.result);
-    return line;
-}
-
 void usage(FILE *to)
 {
     std::fputs("Usage: quorvane-introspect PROGID\n"
                "       quorvane-introspect --list\n\n"
                "Prints the automation interface of a creatable class: one line per member in\n"
                "interface order with its dispatch id, name, kind (method, get, put, putref),\n"
-               "parameters (type, in or in/out, optional) and result type.\n\n"
+               "parameters (type, in or in/out, optional) and result type (none for a member\n"
+               "that returns nothing, Variant for one that returns any variant).\n\n"
                "  --list     print the names of all creatable classes\n"
                "  --help     show this help\n",
                to);
@@ -64,10 +50,11 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
+        // The core-data object is served by a running host; a scripted one stands in for it.
+        const quorvane::ScriptedHost host;
         const quorvane::DispatchPtr object = quorvane::createObject(args[0]);
-        out(QStringLiteral("interface %1").arg(object->typeName()));
-        for (const auto &member : object->members())
-            out(describe(member));
+        for (const QString &line : quorvane::interfaceListing(*object))
+            out(line);
         return 0;
     } catch (const quorvane::AutomationError &e) {
         err(QStringLiteral("quorvane-introspect: cannot create %1: %2 (error %3)").arg(args[0], e.description()).arg(e.number()));

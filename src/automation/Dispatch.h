@@ -22,8 +22,8 @@ QString invokeKindName(InvokeKind kind);
 
 struct ParamDescription {
     QString name;
-    VarType type = VarType::Empty; // Empty: any variant
-    bool byRef = false;            // in/out: the callee may write the argument back
+    VarType type = VarType::Variant; // Variant: any variant, passed as it comes
+    bool byRef = false;              // in/out: the callee may write the argument back
     bool optional = false;
 };
 
@@ -31,8 +31,9 @@ struct MemberDescription {
     QString name;
     InvokeKind kind = InvokeKind::Method;
     std::vector<ParamDescription> params; // for puts, the assigned value is the last one
-    VarType result = VarType::Empty;      // Empty: no result (a Sub); Array: a variant array
-    int32_t dispId = 0;                   // the 1-based position in the interface
+    // Empty: no result (a Sub); Variant: any variant; Array: a variant array.
+    VarType result = VarType::Empty;
+    int32_t dispId = 0; // the 1-based position in the interface
 };
 
 // The interface of every automation object. Members are found by name without regard to case,

@@ -3,8 +3,9 @@
 #include "automation/AutomationError.h"
 #include "automation/MemberTable.h"
 
-#include <array>
+#include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace quorvane {
@@ -24,27 +25,45 @@ private:
     std::span<Variant> m_values;
 };
 
-// Declares the members of a class once, in interface order, each with its handler:
+// One member of a DispatchTable: how hosts see it and what runs when it is invoked. Handlers may
+// carry state (a bound member pointer), so they are function objects rather than plain pointers.
+template <typename T>
+struct MemberEntry {
+    MemberDescription description;
+    std::function<Variant(T &self, Args &args)> handler;
+};
+
+// One or more adjacent entries of a table: a bound property gives its get and its put in one go.
+template <typename T>
+class MemberEntries {
+public:
+    MemberEntries(MemberEntry<T> entry) : m_entries{std::move(entry)} {}
+    MemberEntries(std::initializer_list<MemberEntry<T>> entries) : m_entries(entries) {}
+    const std::vector<MemberEntry<T>> &entries() const { return m_entries; }
+
+private:
+    std::vector<MemberEntry<T>> m_entries;
+};
+
+// Declares the members of a class once, in interface order; the dispatch id of a member is its
+// position. Entries come from the binder (automation/Bind.h), which derives types, by-reference
+// marks and conversions from the C++ signature:
 //
 //   static const DispatchTable<Foo> table("_Foo", {
-//       Members::method("Run", {{"n", VarType::Int32}}, VarType::Boolean,
-//                       [](Foo &self, Args &a) -> Variant { return self.run(a[0].toInt32()); }),
-//       Members::get("Name", VarType::String, [](Foo &, Args &) -> Variant { return "Foo"; }),
+//       Bind::method("Run", &Foo::run, {"n"}),
+//       Bind::property("Name", &Foo::m_name, "sName"),
 //   });
 template <typename T>
 class DispatchTable {
 public:
-    using Handler = Variant (*)(T &self, Args &args);
-    struct Entry {
-        MemberDescription description;
-        Handler handler;
-    };
+    using Entry = MemberEntry<T>;
 
-    DispatchTable(QString typeName, std::initializer_list<Entry> entries)
-        : m_table(std::move(typeName), descriptions(entries))
+    DispatchTable(QString typeName, std::initializer_list<MemberEntries<T>> groups)
+        : m_table(std::move(typeName), descriptions(groups))
     {
-        for (const Entry &e : entries)
-            m_handlers.push_back(e.handler);
+        for (const MemberEntries<T> &group : groups)
+            for (const Entry &e : group.entries())
+                m_handlers.push_back(e.handler);
     }
 
     const MemberTable &table() const { return m_table; }
@@ -74,19 +93,22 @@ public:
     }
 
 private:
-    static std::vector<MemberDescription> descriptions(std::initializer_list<Entry> entries)
+    static std::vector<MemberDescription> descriptions(std::initializer_list<MemberEntries<T>> groups)
     {
         std::vector<MemberDescription> list;
-        for (const Entry &e : entries)
-            list.push_back(e.description);
+        for (const MemberEntries<T> &group : groups)
+            for (const Entry &e : group.entries())
+                list.push_back(e.description);
         return list;
     }
 
     MemberTable m_table;
-    std::vector<Handler> m_handlers;
+    std::vector<std::function<Variant(T &, Args &)>> m_handlers;
 };
 
-// Shorthands for table entries.
+// Hand-declared entries: the types are stated next to a handler that converts its arguments
+// itself, so nothing keeps the two in agreement. Only for the tables that have not moved to Bind
+// yet (Measure, Application and the agent's test doubles); new tables use Bind.
 struct Members {
     template <typename H>
     static auto method(QString name, std::vector<ParamDescription> params, VarType result, H handler)
@@ -116,8 +138,11 @@ private:
                         VarType result, H handler)
     {
         using T = std::remove_reference_t<typename FirstArg<decltype(+handler)>::type>;
-        return typename DispatchTable<T>::Entry{
-            MemberDescription{std::move(name), kind, std::move(params), result, 0}, +handler};
+        // These tables spell "any variant" as Empty, as they always have.
+        for (ParamDescription &p : params)
+            if (p.type == VarType::Empty)
+                p.type = VarType::Variant;
+        return MemberEntry<T>{MemberDescription{std::move(name), kind, std::move(params), result, 0}, +handler};
     }
     template <typename F>
     struct FirstArg;

@@ -24,9 +24,16 @@ QString varTypeName(VarType type)
     case VarType::String: return QStringLiteral("String");
     case VarType::Object: return QStringLiteral("Object");
     case VarType::Array: return QStringLiteral("Variant()");
+    case VarType::Variant: return QStringLiteral("Variant");
     }
     return QStringLiteral("Variant");
 }
+
+Variant::Variant(const Variant &other) = default;
+Variant::Variant(Variant &&other) noexcept = default;
+Variant &Variant::operator=(const Variant &other) = default;
+Variant &Variant::operator=(Variant &&other) noexcept = default;
+Variant::~Variant() = default;
 
 Variant::Variant(VariantArray array) : m_value(std::make_shared<VariantArray>(std::move(array))) {}
 
@@ -142,7 +149,7 @@ QString Variant::toString() const
 
 Variant Variant::convertedTo(VarType target) const
 {
-    if (target == type())
+    if (target == type() || target == VarType::Variant)
         return *this;
     switch (target) {
     case VarType::Boolean: return Variant(toBool());

@@ -24,6 +24,8 @@ enum class VarType : uint8_t {
     String,
     Object,  // a reference to an automation object, possibly nothing
     Array,   // one or two dimensions with lower bounds
+    // Not the type of any value: a parameter or result that takes any variant as it comes.
+    Variant,
 };
 
 QString varTypeName(VarType type);
@@ -35,6 +37,15 @@ QString varTypeName(VarType type);
 class Variant {
 public:
     Variant() noexcept = default;
+    // Out of line on purpose: inlined into a caller, std::variant's visiting copy, move and
+    // destruction make GCC 12 at -O2 and above warn (-Wmaybe-uninitialized) about alternatives
+    // of a temporary that are never active, as in std::swap of two Variants. Compiled once here,
+    // where no temporary's index is unknown, the false warnings go away with nothing switched off.
+    Variant(const Variant &other);
+    Variant(Variant &&other) noexcept;
+    Variant &operator=(const Variant &other);
+    Variant &operator=(Variant &&other) noexcept;
+    ~Variant();
     Variant(bool value) noexcept : m_value(value) {}
     Variant(int16_t value) noexcept : m_value(value) {}
     Variant(int32_t value) noexcept : m_value(value) {}

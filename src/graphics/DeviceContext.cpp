@@ -1,5 +1,6 @@
 #include "graphics/DeviceContext.h"
 
+#include "automation/Bind.h"
 #include "graphics/GdiBitmap.h"
 #include "graphics/PixelPainter.h"
 
@@ -35,14 +36,7 @@ const DispatchTable<DeviceContext> &DeviceContext::dispatchTable()
 {
     using T = DeviceContext;
     static const DispatchTable<T> table(QStringLiteral("DeviceContext"), {
-        Members::method("Arc",
-                        {{"left", VarType::Int32}, {"top", VarType::Int32}, {"right", VarType::Int32},
-                         {"bottom", VarType::Int32}, {"xStart", VarType::Int32}, {"yStart", VarType::Int32},
-                         {"xEnd", VarType::Int32}, {"yEnd", VarType::Int32}},
-                        VarType::Boolean, [](T &dc, Args &a) -> Variant {
-                            return dc.Arc(a[0].toInt32(), a[1].toInt32(), a[2].toInt32(), a[3].toInt32(),
-                                          a[4].toInt32(), a[5].toInt32(), a[6].toInt32(), a[7].toInt32());
-                        }),
+        Bind::method("Arc", &T::Arc, {"left", "top", "right", "bottom", "xStart", "yStart", "xEnd", "yEnd"}),
     });
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
+#include "automation/Bind.h"
 #include "graphics/SurfaceConstants.h"
 #include "graphics/modGraphics.h"
 
@@ -40,54 +41,25 @@ const DispatchTable<PartGraphic> &PartGraphic::dispatchTable()
 {
     using T = PartGraphic;
     static const DispatchTable<T> table(QStringLiteral("_PartGraphic"), {
-        Members::get("OriginX", VarType::Empty, [](T &g, Args &) -> Variant { return g.OriginX(); }),
-        Members::put("OriginX", {"value"}, [](T &g, Args &a) -> Variant { g.setOriginX(a[0]); return {}; }),
-        Members::get("OriginY", VarType::Empty, [](T &g, Args &) -> Variant { return g.OriginY(); }),
-        Members::put("OriginY", {"value"}, [](T &g, Args &a) -> Variant { g.setOriginY(a[0]); return {}; }),
-        Members::get("Height", VarType::Empty, [](T &g, Args &) -> Variant { return g.Height(); }),
-        Members::put("Height", {"value"}, [](T &g, Args &a) -> Variant { g.setHeight(a[0]); return {}; }),
-        Members::get("Width", VarType::Empty, [](T &g, Args &) -> Variant { return g.Width(); }),
-        Members::put("Width", {"value"}, [](T &g, Args &a) -> Variant { g.setWidth(a[0]); return {}; }),
-        Members::get("CrossHair", VarType::Boolean, [](T &g, Args &) -> Variant { return g.CrossHair(); }),
-        Members::put("CrossHair", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setCrossHair(a[0].toBool()); return {}; }),
-        Members::get("ShowPoints", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowPoints(); }),
-        Members::put("ShowPoints", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setShowPoints(a[0].toBool()); return {}; }),
-        Members::get("ShowVector", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowVector(); }),
-        Members::put("ShowVector", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setShowVector(a[0].toBool()); return {}; }),
-        Members::get("ShowPlane", VarType::Boolean, [](T &g, Args &) -> Variant { return g.ShowPlane(); }),
-        Members::put("ShowPlane", {"value", VarType::Boolean},
-                     [](T &g, Args &a) -> Variant { g.setShowPlane(a[0].toBool()); return {}; }),
-        Members::get("GraphicColor", VarType::Int32, [](T &g, Args &) -> Variant { return g.GraphicColor(); }),
-        Members::put("GraphicColor", {"value", VarType::Int32},
-                     [](T &g, Args &a) -> Variant { g.setGraphicColor(a[0].toInt32()); return {}; }),
-        Members::get("GraphicWidth", VarType::Int16, [](T &g, Args &) -> Variant { return g.GraphicWidth(); }),
-        Members::put("GraphicWidth", {"value", VarType::Int16},
-                     [](T &g, Args &a) -> Variant { g.setGraphicWidth(a[0].toInt16()); return {}; }),
-        Members::put("SelectedPoint", {"value"},
-                     [](T &g, Args &a) -> Variant { g.setSelectedPoint(a[0]); return {}; }),
-        Members::get("Points", VarType::Int16, [](T &g, Args &) -> Variant { return g.Points(); }),
-        Members::put("Points", {"value", VarType::Int16},
-                     [](T &g, Args &a) -> Variant { g.setPoints(a[0].toInt16()); return {}; }),
-        Members::get("GraphicControl", VarType::Object,
-                     [](T &g, Args &) -> Variant { return g.GraphicControl(); }),
-        Members::putRef("GraphicControl", {"value", VarType::Object},
-                        [](T &g, Args &a) -> Variant { g.setGraphicControl(a[0].toObject()); return {}; }),
-        Members::get("GraphicType", VarType::Int16, [](T &g, Args &) -> Variant { return g.GraphicType(); }),
-        Members::put("GraphicType", {"value", VarType::Int16},
-                     [](T &g, Args &a) -> Variant { g.setGraphicType(a[0].toInt16()); return {}; }),
-        Members::method("Reset", {}, VarType::Empty, [](T &g, Args &) -> Variant { g.Reset(); return {}; }),
-        Members::method("MeasuredPoint", {{"iPointIndex", VarType::Int16}, {"bSelection", VarType::Boolean}},
-                        VarType::Empty, [](T &g, Args &a) -> Variant {
-                            g.MeasuredPoint(a[0].toInt16(), a[1].toBool());
-                            return {};
-                        }),
-        Members::method("GraphicDraw", {}, VarType::Empty,
-                        [](T &g, Args &) -> Variant { g.GraphicDraw(); return {}; }),
-        Members::method("GraphicClear", {}, VarType::Empty,
-                        [](T &g, Args &) -> Variant { g.GraphicClear(); return {}; }),
+        Bind::property("OriginX", &T::OriginX, &T::setOriginX, "value"),
+        Bind::property("OriginY", &T::OriginY, &T::setOriginY, "value"),
+        Bind::property("Height", &T::Height, &T::setHeight, "value"),
+        Bind::property("Width", &T::Width, &T::setWidth, "value"),
+        Bind::property("CrossHair", &T::CrossHair, &T::setCrossHair, "value"),
+        Bind::property("ShowPoints", &T::ShowPoints, &T::setShowPoints, "value"),
+        Bind::property("ShowVector", &T::ShowVector, &T::setShowVector, "value"),
+        Bind::property("ShowPlane", &T::ShowPlane, &T::setShowPlane, "value"),
+        Bind::property("GraphicColor", &T::GraphicColor, &T::setGraphicColor, "value"),
+        Bind::property("GraphicWidth", &T::GraphicWidth, &T::setGraphicWidth, "value"),
+        Bind::put("SelectedPoint", &T::setSelectedPoint, {"value"}),
+        Bind::property("Points", &T::Points, &T::setPoints, "value"),
+        Bind::get("GraphicControl", &T::GraphicControl),
+        Bind::putRef("GraphicControl", &T::setGraphicControl, {"value"}),
+        Bind::property("GraphicType", &T::GraphicType, &T::setGraphicType, "value"),
+        Bind::method("Reset", &T::Reset),
+        Bind::method("MeasuredPoint", &T::MeasuredPoint, {"iPointIndex", "bSelection"}),
+        Bind::method("GraphicDraw", &T::GraphicDraw),
+        Bind::method("GraphicClear", &T::GraphicClear),
     });
     return table;
 }
@@ -124,7 +96,7 @@ void PartGraphic::setGraphicColor(int32_t colour)
     if (!IsDrawable())
         return;
     m_graphicColor = colour;
-    m_surface->put(u"ForeColor", colour);
+    drawingSurface().setForeColor(colour);
 }
 
 void PartGraphic::setGraphicWidth(int16_t width)
@@ -132,7 +104,7 @@ void PartGraphic::setGraphicWidth(int16_t width)
     if (!IsDrawable())
         return;
     m_graphicWidth = width;
-    m_surface->put(u"DrawWidth", width);
+    drawingSurface().setDrawWidth(width);
 }
 
 void PartGraphic::setGraphicControl(DispatchPtr surface)
@@ -141,14 +113,14 @@ void PartGraphic::setGraphicControl(DispatchPtr surface)
     // Releasing the surface (Set ... = Nothing) leaves nothing to read from.
     if (!m_surface)
         return;
-    Dispatch &s = *m_surface;
-    m_graphicWidth = s.get(u"DrawWidth").toInt16();
-    m_graphicColor = s.get(u"ForeColor").toInt32();
-    m_height = s.get(u"Height").toSingle();
-    m_width = s.get(u"Width").toSingle();
-    m_originX = float(s.get(u"Left").toDouble() + double(m_width) / 2);
-    m_originY = float(s.get(u"Top").toDouble() + double(m_height) / 2);
-    s.put(u"FillStyle", surface::FillTransparent);
+    const DrawingSurface s = drawingSurface();
+    m_graphicWidth = s.drawWidth();
+    m_graphicColor = s.foreColor();
+    m_height = s.height();
+    m_width = s.width();
+    m_originX = float(double(s.left()) + double(m_width) / 2);
+    m_originY = float(double(s.top()) + double(m_height) / 2);
+    s.setFillStyle(surface::FillTransparent);
 }
 
 void PartGraphic::setGraphicType(int16_t type)
@@ -202,7 +174,7 @@ void PartGraphic::setSelectedPoint(const Variant &point)
     if (!number || *number < 1 || *number > m_points)
         return;
     const auto index = int16_t(basic::roundHalfEven(*number));
-    m_surface->put(u"FillStyle", surface::FillTransparent);
+    drawingSurface().setFillStyle(surface::FillTransparent);
     for (int16_t i = 1; i <= m_points; ++i) {
         if (m_pointArray[std::size_t(i)].Selected) {
             m_pointArray[std::size_t(i)].Selected = false;
@@ -248,22 +220,22 @@ void PartGraphic::GraphicDraw()
 void PartGraphic::GraphicClear()
 {
     if (IsDrawable())
-        m_surface->call(u"Cls");
+        drawingSurface().clear();
 }
 
 void PartGraphic::DrawPointMarker(float x, float y, bool selected, bool measured)
 {
-    Dispatch &s = *m_surface;
-    const Variant style = s.get(u"DrawStyle");
-    const Variant fillStyle = s.get(u"FillStyle");
-    const Variant fillColour = s.get(u"FillColor");
-    s.put(u"DrawWidth", int16_t(1));
-    s.put(u"FillStyle", surface::FillSolid);
-    s.put(u"ForeColor", surface::Black);
-    s.put(u"FillColor", measured ? surface::Yellow : surface::White);
+    const DrawingSurface s = drawingSurface();
+    const int16_t style = s.drawStyle();
+    const int16_t fillStyle = s.fillStyle();
+    const int32_t fillColour = s.fillColor();
+    s.setDrawWidth(1);
+    s.setFillStyle(surface::FillSolid);
+    s.setForeColor(surface::Black);
+    s.setFillColor(measured ? surface::Yellow : surface::White);
     modGraphics::DrawCircle(s, x, y, 60, surface::FillSolid);
-    s.put(u"DrawStyle", surface::Solid);
-    s.put(u"FillColor", surface::Black);
+    s.setDrawStyle(surface::Solid);
+    s.setFillColor(surface::Black);
     if (selected) {
         modGraphics::DrawCircle(s, x, y, 30, surface::FillSolid);
     } else {
@@ -272,20 +244,20 @@ void PartGraphic::DrawPointMarker(float x, float y, bool selected, bool measured
         modGraphics::DrawLine(s, x, y - 30, x, y + 45);
         modGraphics::DrawLine(s, x - 30, y, x + 45, y);
     }
-    s.put(u"DrawStyle", style);
-    s.put(u"FillStyle", fillStyle);
-    s.put(u"FillColor", fillColour);
-    s.put(u"DrawWidth", m_graphicWidth);
-    s.put(u"ForeColor", m_graphicColor);
+    s.setDrawStyle(style);
+    s.setFillStyle(fillStyle);
+    s.setFillColor(fillColour);
+    s.setDrawWidth(m_graphicWidth);
+    s.setForeColor(m_graphicColor);
 }
 
 void PartGraphic::DrawVectorMark(float x, float y, float length)
 {
-    Dispatch &s = *m_surface;
-    const Variant colour = s.get(u"ForeColor");
-    s.put(u"ForeColor", surface::Red);
+    const DrawingSurface s = drawingSurface();
+    const int32_t colour = s.foreColor();
+    s.setForeColor(surface::Red);
     modGraphics::DrawArrow(s, x, y, length);
-    s.put(u"ForeColor", colour);
+    s.setForeColor(colour);
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/DispatchObject.h"
+#include "graphics/DrawingSurface.h"
 #include "graphics/GraphicPoint.h"
 
 #include <vector>
@@ -86,6 +87,8 @@ public:
     bool useProjectedPoints() const { return m_useProjected; }
 
 private:
+    // The surface handed over by GraphicControl; only while the object is drawable.
+    DrawingSurface drawingSurface() const { return *m_surface; }
     Variant singleOrEmpty(float value) const { return IsDrawable() ? Variant(value) : Variant(); }
     void putWholeNumber(float &field, const Variant &value);
     void putFlag(bool &field, bool value);

@@ -54,14 +54,14 @@ void PartGraphic::startProjectedPoints()
 
 void PartGraphic::DrawCentreLines(double x, double y)
 {
-    DrawCrossHair(*m_surface, float(x), float(y), m_width, m_height);
+    DrawCrossHair(drawingSurface(), float(x), float(y), m_width, m_height);
 }
 
 void PartGraphic::DrawReferencePlane()
 {
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
     const double top = OY - H / 2, bottom = OY + H / 2;
-    DrawQuad(*m_surface, float(OX - W / 2), float(OX - W / 4), float(OX + W / 4), float(OX + W / 2), float(top),
+    DrawQuad(drawingSurface(), float(OX - W / 2), float(OX - W / 4), float(OX + W / 4), float(OX + W / 2), float(top),
              float(bottom));
 }
 
@@ -70,7 +70,7 @@ void PartGraphic::DrawPointGraphic()
     const double OX = m_originX, OY = m_originY, H = m_height;
     if (m_crossHair)
         DrawCentreLines(OX, OY);
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     if (m_showPlane)
         DrawReferencePlane();
     placePoint(1, OX, OY);
@@ -85,10 +85,10 @@ void PartGraphic::DrawLineGraphic()
     const int16_t n = m_points;
     if (m_crossHair)
         DrawCentreLines(OX, OY);
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     if (m_showPlane)
         DrawReferencePlane();
-    DrawLine(*m_surface, float(xl), float(bottom - 180), float(xr), float(top + 180));
+    DrawLine(drawingSurface(), float(xl), float(bottom - 180), float(xr), float(top + 180));
     for (int16_t i = 1; n >= 2 && i <= n; ++i)
         placePoint(i, xl + (i - 1) * (xr - xl) / (n - 1), bottom - 180 - (i - 1) * (bottom - top - 360) / (n - 1));
     if (m_showVector)
@@ -102,7 +102,7 @@ void PartGraphic::DrawPlaneGraphic()
     const int n = m_points;
     if (m_crossHair)
         DrawCentreLines(OX, OY);
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     DrawReferencePlane();
     // Rows across the parallelogram, up one column and down the next; where the last row is
     // short, a column's last point moves to its far edge so the points still span the plane.
@@ -134,14 +134,14 @@ void PartGraphic::DrawPlaneGraphic()
 
 void PartGraphic::DrawCircleGraphic()
 {
-    Dispatch &s = *m_surface;
+    const DrawingSurface s = drawingSurface();
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
     const int16_t n = m_points;
-    const Variant fillStyle = s.get(u"FillStyle");
+    const int16_t fillStyle = s.fillStyle();
     const double R = H > W ? W / 2 : H / 2;
-    s.put(u"DrawWidth", int16_t(2));
-    s.put(u"FillStyle", surface::FillTransparent);
-    s.put(u"ForeColor", surface::Blue);
+    s.setDrawWidth(2);
+    s.setFillStyle(surface::FillTransparent);
+    s.setForeColor(surface::Blue);
     if (m_crossHair)
         DrawCentreLines(OX, OY);
     DeviceCircle(s, float(OX), float(OY), float(R));
@@ -149,7 +149,7 @@ void PartGraphic::DrawCircleGraphic()
         const double a = (i - 1) * 360.0 / n;
         placePoint(i, OX + R * cosOf(a), OY + R * sinOf(a));
     }
-    s.put(u"FillStyle", fillStyle);
+    s.setFillStyle(fillStyle);
 }
 
 void PartGraphic::DrawEllipseGraphic()
@@ -158,9 +158,9 @@ void PartGraphic::DrawEllipseGraphic()
     const int16_t n = m_points;
     if (m_crossHair)
         DrawCentreLines(OX, OY);
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     const double R = H > W ? W / 2 : H / 2;
-    DeviceEllipse(*m_surface, float(OX), float(OY), float(R), 0.5f);
+    DeviceEllipse(drawingSurface(), float(OX), float(OY), float(R), 0.5f);
     for (int16_t i = 1; i <= n; ++i) {
         const double a = (i - 1) * 360.0 / n;
         placePoint(i, OX + R * cosOf(a), OY - 0.5 * R * sinOf(a));
@@ -172,13 +172,13 @@ void PartGraphic::DrawCylinderGraphic()
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
     const int16_t n = m_points;
     startProjectedPoints();
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     const double R = H > W / 5 ? W / 5 : H;
     const double cx = OX + W / 3, xL = OX - W / 2, L = cx - R - 180 - xL;
     if (m_crossHair)
         DrawCentreLines(cx, OY);
-    DeviceCircle(*m_surface, float(cx), float(OY), float(R));
-    DrawRectangle(*m_surface, float(xL), float(OY + R), float(xL + L), float(OY - R));
+    DeviceCircle(drawingSurface(), float(cx), float(OY), float(R));
+    DrawRectangle(drawingSurface(), float(xL), float(OY + R), float(xL + L), float(OY - R));
     for (int16_t i = 1; i <= n; ++i) {
         const double a = (i - 1) * 360.0 / n;
         // Compared as stored: at 90 and 270 degrees the cosine is a rounding error away from 0,
@@ -194,15 +194,15 @@ void PartGraphic::DrawSphereGraphic()
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
     const int16_t n = m_points;
     startProjectedPoints();
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     const double R = H > W / 4 ? W / 4 : H;
     const double c1 = OX + W / 4, c2 = OX - W / 4 - 360;
     if (m_crossHair) {
         DrawCentreLines(c1, OY);
         DrawCentreLines(c2, OY);
     }
-    DeviceCircle(*m_surface, float(c1), float(OY), float(R));
-    DrawArc(*m_surface, float(c2), float(OY), float(R), 270, 90);
+    DeviceCircle(drawingSurface(), float(c1), float(OY), float(R));
+    DrawArc(drawingSurface(), float(c2), float(OY), float(R), 270, 90);
     placePoint(1, c1, OY, c2 + R, OY);
     for (int16_t j = 1; j <= n - 1; ++j) {
         const double a = (j - 1) * 360.0 / (n - 1);
@@ -214,7 +214,7 @@ void PartGraphic::DrawSphereGraphic()
 void PartGraphic::DrawConeGraphic()
 {
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     // The cone schematic has room for exactly three points on each circle.
     setPoints(6);
     const int16_t n = m_points;
@@ -224,12 +224,12 @@ void PartGraphic::DrawConeGraphic()
     const double cx = OX + W / 3, xL = OX - W / 2, L = cx - R1 - 180 - xL;
     if (m_crossHair)
         DrawCentreLines(cx, OY);
-    DeviceCircle(*m_surface, float(cx), float(OY), float(R1));
-    DeviceCircle(*m_surface, float(cx), float(OY), float(R2));
-    DrawLine(*m_surface, float(xL), float(OY + R1), float(xL), float(OY - R1));
-    DrawLine(*m_surface, Continue, 0, float(xL + L), float(OY - R2));
-    DrawLine(*m_surface, Continue, 0, float(xL + L), float(OY + R2));
-    DrawLine(*m_surface, Continue, 0, float(xL), float(OY + R1));
+    DeviceCircle(drawingSurface(), float(cx), float(OY), float(R1));
+    DeviceCircle(drawingSurface(), float(cx), float(OY), float(R2));
+    DrawLine(drawingSurface(), float(xL), float(OY + R1), float(xL), float(OY - R1));
+    DrawLine(drawingSurface(), Continue, 0, float(xL + L), float(OY - R2));
+    DrawLine(drawingSurface(), Continue, 0, float(xL + L), float(OY + R2));
+    DrawLine(drawingSurface(), Continue, 0, float(xL), float(OY + R1));
     const int16_t c = halfUp(n), m = halfDown(n);
     for (int16_t i = 1; i <= c; ++i) {
         const double a = (i - 1) * 360.0 / c;
@@ -245,20 +245,20 @@ void PartGraphic::DrawConeGraphic()
 
 void PartGraphic::DrawWidthGraphic()
 {
-    Dispatch &s = *m_surface;
+    const DrawingSurface s = drawingSurface();
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
     const int16_t n = m_points;
     if (m_crossHair) {
-        const Variant style = s.get(u"DrawStyle");
-        s.put(u"DrawStyle", surface::DashDotDot);
-        s.put(u"DrawWidth", int16_t(1));
-        s.put(u"ForeColor", surface::Black);
+        const int16_t style = s.drawStyle();
+        s.setDrawStyle(surface::DashDotDot);
+        s.setDrawWidth(1);
+        s.setForeColor(surface::Black);
         DrawLine(s, float(OX - W / 2), float(OY), float(OX + W / 2), float(OY));
-        s.put(u"DrawStyle", style);
-        s.put(u"DrawWidth", m_graphicWidth);
-        s.put(u"ForeColor", m_graphicColor);
+        s.setDrawStyle(style);
+        s.setDrawWidth(m_graphicWidth);
+        s.setForeColor(m_graphicColor);
     }
-    s.put(u"DrawWidth", int16_t(2));
+    s.setDrawWidth(2);
     const double a = W - 360, x0 = OX - a / 2, y1 = OY - H / 3, y2 = OY + H / 3;
     DrawLine(s, float(x0), float(y1), float(x0 + a), float(y1));
     DrawLine(s, float(x0), float(y2), float(x0 + a), float(y2));
@@ -272,9 +272,9 @@ void PartGraphic::DrawWidthGraphic()
 
 void PartGraphic::DrawOffsetPlaneGraphic()
 {
-    Dispatch &s = *m_surface;
+    const DrawingSurface s = drawingSurface();
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
-    s.put(u"DrawWidth", int16_t(2));
+    s.setDrawWidth(2);
     // Planes 1..3 (index 0 unused): upper edge, lower edge, left corner.
     const double yU[] = {0, OY + H / 6, OY, OY - H / 2};
     const double yL[] = {0, OY + H / 2, OY + H / 3, OY - H / 6};
@@ -295,10 +295,10 @@ void PartGraphic::DrawOffsetPlaneGraphic()
         m_pointArray[i].Y = float(py[i]);
     }
 
-    const Variant colour = s.get(u"ForeColor");
-    const Variant width = s.get(u"DrawWidth");
-    s.put(u"ForeColor", surface::Black);
-    s.put(u"DrawWidth", int16_t(1));
+    const int32_t colour = s.foreColor();
+    const int16_t width = s.drawWidth();
+    s.setForeColor(surface::Black);
+    s.setDrawWidth(1);
     DrawLine(s, float(xS[1] - 60), float(yL[1]), float(xS[2] - 240), float(yL[1]));
     DrawLine(s, float(xS[2] - 60), float(yL[2]), float(xS[2] - 240), float(yL[2]));
     DrawLine(s, float(xS[2] - 150), float(yL[1]), float(xS[2] - 150), float(yL[2]));
@@ -307,8 +307,8 @@ void PartGraphic::DrawOffsetPlaneGraphic()
     DrawLine(s, float(xS[1] + e), float(yU[1]), float(xS[3] + e), float(yU[1]));
     const double xMark = xS[1] + e + (xS[3] - xS[1]) / 2;
     DrawLine(s, float(xMark), float(yL[3]), float(xMark), float(yU[1]));
-    s.put(u"ForeColor", colour);
-    s.put(u"DrawWidth", width);
+    s.setForeColor(colour);
+    s.setDrawWidth(width);
 
     if (m_showPoints)
         for (std::size_t i = 1; i <= 3 && i < m_pointArray.size(); ++i)
@@ -322,16 +322,16 @@ void PartGraphic::DrawStepCylinderGraphic()
     const double OX = m_originX, OY = m_originY, W = m_width, H = m_height;
     const int16_t n = m_points;
     startProjectedPoints();
-    m_surface->put(u"DrawWidth", int16_t(2));
+    drawingSurface().setDrawWidth(2);
     const double R1 = H > W / 5 ? W / 5 : H;
     const double R2 = R1 / 1.75;
     const double cx = OX + W / 3, xL = OX - W / 2, s = W / 6, xM = xL + s, d = W / 3;
     if (m_crossHair)
         DrawCentreLines(cx, OY);
-    DeviceCircle(*m_surface, float(cx), float(OY), float(R1));
-    DeviceCircle(*m_surface, float(cx), float(OY), float(R2));
-    DrawRectangle(*m_surface, float(xL), float(OY + R1), float(xL + s), float(OY - R1));
-    DrawRectangle(*m_surface, float(xM), float(OY + R2), float(xM + d), float(OY - R2));
+    DeviceCircle(drawingSurface(), float(cx), float(OY), float(R1));
+    DeviceCircle(drawingSurface(), float(cx), float(OY), float(R2));
+    DrawRectangle(drawingSurface(), float(xL), float(OY + R1), float(xL + s), float(OY - R1));
+    DrawRectangle(drawingSurface(), float(xM), float(OY + R2), float(xM + d), float(OY - R2));
     const int16_t c = halfUp(n), m = halfDown(n);
     const int g1 = c > 0 ? 360 / c : 0, g2 = m > 0 ? 360 / m : 0;
     for (int16_t i = 1; i <= c; ++i) {

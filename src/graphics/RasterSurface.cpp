@@ -1,6 +1,7 @@
 #include "graphics/RasterSurface.h"
 
 #include "automation/BasicConversions.h"
+#include "automation/Bind.h"
 #include "graphics/DeviceContext.h"
 #include "graphics/GdiBitmap.h"
 #include "graphics/PixelPainter.h"
@@ -35,46 +36,24 @@ const DispatchTable<RasterSurface> &RasterSurface::dispatchTable()
 {
     using T = RasterSurface;
     static const DispatchTable<T> table(QStringLiteral("RasterSurface"), {
-        Members::get("DrawStyle", VarType::Int16, [](T &s, Args &) -> Variant { return s.m_drawStyle; }),
-        Members::put("DrawStyle", {"value", VarType::Int16},
-                     [](T &s, Args &a) -> Variant { s.setDrawStyle(a[0].toInt16()); return {}; }),
-        Members::get("DrawWidth", VarType::Int16, [](T &s, Args &) -> Variant { return s.m_drawWidth; }),
-        Members::put("DrawWidth", {"value", VarType::Int16},
-                     [](T &s, Args &a) -> Variant { s.setDrawWidth(a[0].toInt16()); return {}; }),
-        Members::get("ForeColor", VarType::Int32, [](T &s, Args &) -> Variant { return s.m_foreColor; }),
-        Members::put("ForeColor", {"value", VarType::Int32},
-                     [](T &s, Args &a) -> Variant { s.setForeColor(a[0].toInt32()); return {}; }),
-        Members::get("FillStyle", VarType::Int16, [](T &s, Args &) -> Variant { return s.m_fillStyle; }),
-        Members::put("FillStyle", {"value", VarType::Int16},
-                     [](T &s, Args &a) -> Variant { s.setFillStyle(a[0].toInt16()); return {}; }),
-        Members::get("FillColor", VarType::Int32, [](T &s, Args &) -> Variant { return s.m_fillColor; }),
-        Members::put("FillColor", {"value", VarType::Int32},
-                     [](T &s, Args &a) -> Variant { s.setFillColor(a[0].toInt32()); return {}; }),
-        Members::get("Height", VarType::Single,
-                     [](T &s, Args &) -> Variant { return float(s.sizePixels().height() * s.m_ty); }),
-        Members::get("Width", VarType::Single,
-                     [](T &s, Args &) -> Variant { return float(s.sizePixels().width() * s.m_tx); }),
-        Members::get("Left", VarType::Single, [](T &s, Args &) -> Variant { return float(s.m_left); }),
-        Members::get("Top", VarType::Single, [](T &s, Args &) -> Variant { return float(s.m_top); }),
-        Members::get("hdc", VarType::Object, [](T &s, Args &) -> Variant { return s.deviceContext(); }),
-        Members::method("Cls", {}, VarType::Empty, [](T &s, Args &) -> Variant { s.Cls(); return {}; }),
-        Members::method("Line",
-                        {{"flags", VarType::Int16}, {"x1", VarType::Single}, {"y1", VarType::Single},
-                         {"x2", VarType::Single}, {"y2", VarType::Single}, {"color", VarType::Int32}},
-                        VarType::Empty, [](T &s, Args &a) -> Variant {
-                            s.Line(a[0].toInt16(), a[1].toSingle(), a[2].toSingle(), a[3].toSingle(),
-                                   a[4].toSingle());
-                            return {};
-                        }),
-        Members::method("Circle",
-                        {{"flags", VarType::Int16}, {"x", VarType::Single}, {"y", VarType::Single},
-                         {"radius", VarType::Single}, {"color", VarType::Int32}, {"start", VarType::Single},
-                         {"end", VarType::Single}, {"aspect", VarType::Single}},
-                        VarType::Empty, [](T &s, Args &a) -> Variant {
-                            s.Circle(a[0].toInt16(), a[1].toSingle(), a[2].toSingle(), a[3].toSingle(),
-                                     a[5].toSingle(), a[6].toSingle(), a[7].toSingle());
-                            return {};
-                        }),
+        Bind::property("DrawStyle", &T::drawStyle, &T::setDrawStyle, "value"),
+        Bind::property("DrawWidth", &T::drawWidth, &T::setDrawWidth, "value"),
+        Bind::property("ForeColor", &T::foreColor, &T::setForeColor, "value"),
+        Bind::property("FillStyle", &T::fillStyle, &T::setFillStyle, "value"),
+        Bind::property("FillColor", &T::fillColor, &T::setFillColor, "value"),
+        Bind::get("Height", [](T &s) { return float(s.sizePixels().height() * s.m_ty); }),
+        Bind::get("Width", [](T &s) { return float(s.sizePixels().width() * s.m_tx); }),
+        Bind::get("Left", [](T &s) { return float(s.m_left); }),
+        Bind::get("Top", [](T &s) { return float(s.m_top); }),
+        Bind::get("hdc", &T::deviceContext),
+        Bind::method("Cls", &T::Cls),
+        // The colour argument is taken and converted like any other; the pen's colour is ForeColor.
+        Bind::method("Line", [](T &s, int16_t flags, float x1, float y1, float x2, float y2, int32_t) {
+            s.Line(flags, x1, y1, x2, y2);
+        }, {"flags", "x1", "y1", "x2", "y2", "color"}),
+        Bind::method("Circle", [](T &s, int16_t flags, float x, float y, float radius, int32_t, float start,
+                                  float end, float aspect) { s.Circle(flags, x, y, radius, start, end, aspect); },
+                     {"flags", "x", "y", "radius", "color", "start", "end", "aspect"}),
     });
     return table;
 }

@@ -1,5 +1,6 @@
 #include "graphics/RecordingDeviceContext.h"
 
+#include "automation/Bind.h"
 #include "graphics/RecordingSurface.h"
 
 namespace quorvane {
@@ -8,20 +9,20 @@ const DispatchTable<RecordingDeviceContext> &RecordingDeviceContext::dispatchTab
 {
     using T = RecordingDeviceContext;
     static const DispatchTable<T> table(QStringLiteral("RecordingDeviceContext"), {
-        Members::method("Arc",
-                        {{"left", VarType::Int32}, {"top", VarType::Int32}, {"right", VarType::Int32},
-                         {"bottom", VarType::Int32}, {"xStart", VarType::Int32}, {"yStart", VarType::Int32},
-                         {"xEnd", VarType::Int32}, {"yEnd", VarType::Int32}},
-                        VarType::Boolean, [](T &self, Args &a) -> Variant { return self.record("Arc", a); }),
+        Bind::method("Arc", [](T &self, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
+                               int32_t yStart, int32_t xEnd, int32_t yEnd) {
+            self.record(QStringLiteral("Arc"), {left, top, right, bottom, xStart, yStart, xEnd, yEnd});
+            return true;
+        }, {"left", "top", "right", "bottom", "xStart", "yStart", "xEnd", "yEnd"}),
     });
     return table;
 }
 
-Variant RecordingDeviceContext::record(const QString &member, const Args &args)
+void RecordingDeviceContext::record(const QString &member, std::vector<Variant> args)
 {
     if (!m_surface)
         AutomationError::raise(errors::ObjectNotSet, errorSource());
-    return m_surface->record(QStringLiteral("hdc"), member, InvokeKind::Method, args, Variant(true));
+    m_surface->record(QStringLiteral("hdc"), member, InvokeKind::Method, std::move(args));
 }
 
 } // namespace quorvane

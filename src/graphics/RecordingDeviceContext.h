@@ -18,7 +18,7 @@ public:
     void detach() { m_surface = nullptr; }
 
 private:
-    Variant record(const QString &member, const Args &args);
+    void record(const QString &member, std::vector<Variant> args);
     RecordingSurface *m_surface;
 };
 

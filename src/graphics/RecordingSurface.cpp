@@ -1,5 +1,6 @@
 #include "graphics/RecordingSurface.h"
 
+#include "automation/Bind.h"
 #include "graphics/RecordingDeviceContext.h"
 
 namespace quorvane {
@@ -19,61 +20,61 @@ const DispatchTable<RecordingSurface> &RecordingSurface::dispatchTable()
 {
     using T = RecordingSurface;
     using K = InvokeKind;
-#define QV_PROPERTY(Name, field, Type, Conv)                                                              \
-    Members::get(#Name, VarType::Type,                                                                     \
-                 [](T &s, Args &a) -> Variant { return s.record({}, #Name, K::PropertyGet, a, s.field); }),  \
-        Members::put(#Name, {"value", VarType::Type}, [](T &s, Args &a) -> Variant {                       \
-            s.record({}, #Name, K::PropertyPut, a);                                                         \
-            s.field = a[0].Conv();                                                                          \
-            return {};                                                                                      \
-        })
-#define QV_READ(Name, field)                                                                              \
-    Members::get(#Name, VarType::Single,                                                                   \
-                 [](T &s, Args &a) -> Variant { return s.record({}, #Name, K::PropertyGet, a, s.field); })
+    // A property that records its reads and writes and otherwise holds what was last written.
+    const auto property = [](const char *name, auto T::*field) {
+        using V = std::remove_cvref_t<decltype(std::declval<T &>().*field)>;
+        return MemberEntries<T>{
+            Bind::get(name, [name, field](T &s) -> V {
+                s.record({}, QString::fromLatin1(name), K::PropertyGet, {});
+                return s.*field;
+            }),
+            Bind::put(name, [name, field](T &s, V value) {
+                s.record({}, QString::fromLatin1(name), K::PropertyPut, {value});
+                s.*field = value;
+            }, {"value"})};
+    };
+    // A size or position, set from C++ only.
+    const auto read = [](const char *name, float T::*field) {
+        return Bind::get(name, [name, field](T &s) {
+            s.record({}, QString::fromLatin1(name), K::PropertyGet, {});
+            return s.*field;
+        });
+    };
     static const DispatchTable<T> table(QStringLiteral("RecordingSurface"), {
-        QV_PROPERTY(DrawStyle, m_drawStyle, Int16, toInt16),
-        QV_PROPERTY(DrawWidth, m_drawWidth, Int16, toInt16),
-        QV_PROPERTY(ForeColor, m_foreColor, Int32, toInt32),
-        QV_PROPERTY(FillStyle, m_fillStyle, Int16, toInt16),
-        QV_PROPERTY(FillColor, m_fillColor, Int32, toInt32),
-        QV_READ(Height, m_height),
-        QV_READ(Width, m_width),
-        QV_READ(Left, m_left),
-        QV_READ(Top, m_top),
-        Members::get("hdc", VarType::Object, [](T &s, Args &a) -> Variant {
+        property("DrawStyle", &T::m_drawStyle),
+        property("DrawWidth", &T::m_drawWidth),
+        property("ForeColor", &T::m_foreColor),
+        property("FillStyle", &T::m_fillStyle),
+        property("FillColor", &T::m_fillColor),
+        read("Height", &T::m_height),
+        read("Width", &T::m_width),
+        read("Left", &T::m_left),
+        read("Top", &T::m_top),
+        Bind::get("hdc", [](T &s) {
             if (!s.m_hdc)
                 s.m_hdc = std::make_shared<RecordingDeviceContext>(s);
-            return s.record({}, "hdc", K::PropertyGet, a, Variant(s.m_hdc));
+            s.record({}, QStringLiteral("hdc"), K::PropertyGet, {});
+            return s.m_hdc;
         }),
-        Members::method("Cls", {}, VarType::Empty,
-                        [](T &s, Args &a) -> Variant { return s.record({}, "Cls", K::Method, a); }),
-        Members::method("Line",
-                        {{"flags", VarType::Int16}, {"x1", VarType::Single}, {"y1", VarType::Single},
-                         {"x2", VarType::Single}, {"y2", VarType::Single}, {"color", VarType::Int32}},
-                        VarType::Empty,
-                        [](T &s, Args &a) -> Variant { return s.record({}, "Line", K::Method, a); }),
-        Members::method("Circle",
-                        {{"flags", VarType::Int16}, {"x", VarType::Single}, {"y", VarType::Single},
-                         {"radius", VarType::Single}, {"color", VarType::Int32}, {"start", VarType::Single},
-                         {"end", VarType::Single}, {"aspect", VarType::Single}},
-                        VarType::Empty,
-                        [](T &s, Args &a) -> Variant { return s.record({}, "Circle", K::Method, a); }),
+        Bind::method("Cls", [](T &s) { s.record({}, QStringLiteral("Cls"), K::Method, {}); }),
+        Bind::method("Line", [](T &s, int16_t flags, float x1, float y1, float x2, float y2, int32_t color) {
+            s.record({}, QStringLiteral("Line"), K::Method, {flags, x1, y1, x2, y2, color});
+        }, {"flags", "x1", "y1", "x2", "y2", "color"}),
+        Bind::method("Circle", [](T &s, int16_t flags, float x, float y, float radius, int32_t color, float start,
+                                  float end, float aspect) {
+            s.record({}, QStringLiteral("Circle"), K::Method, {flags, x, y, radius, color, start, end, aspect});
+        }, {"flags", "x", "y", "radius", "color", "start", "end", "aspect"}),
     });
-#undef QV_PROPERTY
-#undef QV_READ
     return table;
 }
 
-Variant RecordingSurface::record(QString object, QString member, InvokeKind kind, const Args &args, Variant result)
+void RecordingSurface::record(QString object, QString member, InvokeKind kind, std::vector<Variant> args)
 {
-    RecordedCall call{std::move(object), std::move(member), kind, {}};
-    for (std::size_t i = 0; i < args.size(); ++i)
-        call.args.push_back(args[i]);
+    RecordedCall call{std::move(object), std::move(member), kind, std::move(args)};
     const QString fullName = call.object.isEmpty() ? call.member : call.object + QLatin1Char('.') + call.member;
     m_log->push_back(std::move(call));
     if (m_failNumber != 0 && fullName.compare(m_failMember, Qt::CaseInsensitive) == 0)
         throw AutomationError(m_failNumber, errorSource(), QStringLiteral("%1 failed").arg(fullName));
-    return result;
 }
 
 QStringList RecordingSurface::log() const

@@ -47,7 +47,8 @@ public:
 
 private:
     friend class RecordingDeviceContext;
-    Variant record(QString object, QString member, InvokeKind kind, const Args &args, Variant result = {});
+    // Logs the call (with the arguments as the member received them), then raises when told to fail.
+    void record(QString object, QString member, InvokeKind kind, std::vector<Variant> args);
 
     std::shared_ptr<Log> m_log = std::make_shared<Log>();
     std::shared_ptr<RecordingDeviceContext> m_hdc;

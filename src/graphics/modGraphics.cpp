@@ -1,6 +1,5 @@
 #include "graphics/modGraphics.h"
 
-#include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
 #include "graphics/SurfaceConstants.h"
 #include "platform/ScreenMetrics.h"
@@ -12,40 +11,38 @@ namespace {
 // The pen members a primitive changes and must put back as it found them.
 class SavedPen {
 public:
-    explicit SavedPen(Dispatch &surface)
-        : m_surface(surface), m_style(surface.get(u"DrawStyle")), m_width(surface.get(u"DrawWidth")),
-          m_colour(surface.get(u"ForeColor"))
+    explicit SavedPen(DrawingSurface surface)
+        : m_surface(surface), m_style(surface.drawStyle()), m_width(surface.drawWidth()),
+          m_colour(surface.foreColor())
     {
     }
     // Not a destructor: an error of the surface must reach the caller, not be swallowed or
     // followed by more calls on a surface that just failed.
-    void restore()
+    void restore() const
     {
-        m_surface.put(u"DrawStyle", m_style);
-        m_surface.put(u"DrawWidth", m_width);
-        m_surface.put(u"ForeColor", m_colour);
+        m_surface.setDrawStyle(m_style);
+        m_surface.setDrawWidth(m_width);
+        m_surface.setForeColor(m_colour);
     }
 
 private:
-    Dispatch &m_surface;
-    Variant m_style;
-    Variant m_width;
-    Variant m_colour;
+    DrawingSurface m_surface;
+    int16_t m_style;
+    int16_t m_width;
+    int32_t m_colour;
 };
-
-void setWidth(Dispatch &surface, int16_t width) { surface.put(u"DrawWidth", width); }
 
 } // namespace
 
-void DrawLine(Dispatch &surface, float x1, float y1, float x2, float y2)
+void DrawLine(DrawingSurface surface, float x1, float y1, float x2, float y2)
 {
     if (x1 != Continue)
-        surface.call(u"Line", surface::LineFromStart, x1, y1, x2, y2, int32_t(0));
+        surface.line(surface::LineFromStart, x1, y1, x2, y2);
     else
-        surface.call(u"Line", int16_t(0), 0.0f, 0.0f, x2, y2, int32_t(0));
+        surface.line(0, 0, 0, x2, y2);
 }
 
-void DrawQuad(Dispatch &surface, float a, float b, float c, float d, float y1, float y2)
+void DrawQuad(DrawingSurface surface, float a, float b, float c, float d, float y1, float y2)
 {
     DrawLine(surface, a, y2, b, y1);
     DrawLine(surface, Continue, 0, d, y1);
@@ -53,7 +50,7 @@ void DrawQuad(Dispatch &surface, float a, float b, float c, float d, float y1, f
     DrawLine(surface, Continue, 0, a, y2);
 }
 
-void DrawRectangle(Dispatch &surface, float x1, float y1, float x2, float y2)
+void DrawRectangle(DrawingSurface surface, float x1, float y1, float x2, float y2)
 {
     DrawLine(surface, x1, y1, x2, y1);
     DrawLine(surface, x2, y1, x2, y2);
@@ -61,24 +58,23 @@ void DrawRectangle(Dispatch &surface, float x1, float y1, float x2, float y2)
     DrawLine(surface, x1, y2, x2, y2);
 }
 
-void DrawCircle(Dispatch &surface, float x, float y, float radius, std::optional<int16_t> fillStyle)
+void DrawCircle(DrawingSurface surface, float x, float y, float radius, std::optional<int16_t> fillStyle)
 {
     if (fillStyle)
-        surface.put(u"FillStyle", *fillStyle);
-    surface.call(u"Circle", int16_t(0), x, y, radius, int32_t(0), 0.0f, 0.0f, 0.0f);
+        surface.setFillStyle(*fillStyle);
+    surface.circle(0, x, y, radius);
 }
 
-void DrawArc(Dispatch &surface, float x, float y, float radius, float startDegrees, float endDegrees)
+void DrawArc(DrawingSurface surface, float x, float y, float radius, float startDegrees, float endDegrees)
 {
-    surface.call(u"Circle", surface::CircleArc, x, y, radius, int32_t(0), DegreesToRadians(startDegrees),
-                 DegreesToRadians(endDegrees), 0.0f);
+    surface.circle(surface::CircleArc, x, y, radius, DegreesToRadians(startDegrees), DegreesToRadians(endDegrees));
 }
 
-void DrawCrossHair(Dispatch &surface, float x, float y, float width, float height)
+void DrawCrossHair(DrawingSurface surface, float x, float y, float width, float height)
 {
     SavedPen saved(surface);
-    surface.put(u"DrawStyle", surface::Dot);
-    setWidth(surface, 1);
+    surface.setDrawStyle(surface::Dot);
+    surface.setDrawWidth(1);
     const int16_t a = basic::toInt16(double(width) / 2 + 240);
     const int16_t b = basic::toInt16(double(width) - a + 480);
     const int16_t c = basic::toInt16(double(height) / 2 + 360);
@@ -87,22 +83,22 @@ void DrawCrossHair(Dispatch &surface, float x, float y, float width, float heigh
     saved.restore();
 }
 
-void DrawArrow(Dispatch &surface, float x, float y, float length)
+void DrawArrow(DrawingSurface surface, float x, float y, float length)
 {
     SavedPen saved(surface);
-    surface.put(u"DrawStyle", surface::Solid);
+    surface.setDrawStyle(surface::Solid);
     const float tip = y - length;
-    setWidth(surface, 3);
+    surface.setDrawWidth(3);
     DrawLine(surface, x, y, x, tip + 120);
-    setWidth(surface, 1);
+    surface.setDrawWidth(1);
     DrawLine(surface, x, y, x, tip - 60);
     // The head's barbs are deliberately lopsided (-35/+50, -45/+60): on a 15-twip pixel grid
     // they come out even once the line end pixel is left off.
-    setWidth(surface, 2);
+    surface.setDrawWidth(2);
     DrawLine(surface, x - 35, tip + 90, x + 50, tip + 90);
     DrawLine(surface, x - 35, tip + 90, x, tip);
     DrawLine(surface, x + 50, tip + 90, x, tip);
-    setWidth(surface, 1);
+    surface.setDrawWidth(1);
     DrawLine(surface, x - 45, tip + 90, x + 60, tip + 90);
     DrawLine(surface, x - 45, tip + 90, x, tip - 60);
     DrawLine(surface, x + 60, tip + 90, x, tip - 60);
@@ -111,9 +107,9 @@ void DrawArrow(Dispatch &surface, float x, float y, float length)
 
 float DegreesToRadians(float degrees) { return float(double(degrees) * 3.141592654 / 180.0); }
 
-void DeviceCircle(Dispatch &surface, float x, float y, float radius) { DeviceEllipse(surface, x, y, radius, 1.0f); }
+void DeviceCircle(DrawingSurface surface, float x, float y, float radius) { DeviceEllipse(surface, x, y, radius, 1.0f); }
 
-void DeviceEllipse(Dispatch &surface, float x, float y, float radius, float aspect)
+void DeviceEllipse(DrawingSurface surface, float x, float y, float radius, float aspect)
 {
     const ScreenMetrics metrics = ScreenMetrics::current();
     const double tx = metrics.twipsPerPixelX;
@@ -123,11 +119,8 @@ void DeviceEllipse(Dispatch &surface, float x, float y, float radius, float aspe
     const int32_t top = basic::toInt32((double(y) + vertical) / ty);
     const int32_t right = basic::toInt32((double(x) + radius) / tx);
     const int32_t bottom = basic::toInt32((double(y) - vertical) / ty);
-    const DispatchPtr hdc = surface.get(u"hdc").toObject();
-    if (!hdc)
-        AutomationError::raise(errors::ObjectNotSet, surface.errorSource());
     // Start and end on the same radial: the whole outline, with the context's current pen.
-    hdc->call(u"Arc", left, top, right, bottom, left, int32_t(0), left, int32_t(0));
+    surface.deviceArc(left, top, right, bottom, left, 0, left, 0);
 }
 
 } // namespace quorvane::modGraphics

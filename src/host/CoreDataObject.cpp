@@ -1,5 +1,7 @@
 #include "host/CoreDataObject.h"
 
+#include "automation/Bind.h"
+
 #include "host/HostContextObject.h"
 #include "host/ScriptedHost.h"
 
@@ -7,10 +9,33 @@ namespace quorvane {
 
 namespace {
 
-constexpr auto Prefix = "XOB.";
+using Self = CoreDataObject;
 
-QString member(const char *name) { return QLatin1String(Prefix) + QLatin1String(name); }
+QString member(const char *name) { return QStringLiteral("XOB.") + QLatin1String(name); }
 
+// A property of the core data that the host reads straight from its state, recording the read.
+template <typename V>
+MemberEntry<Self> observed(const char *name, V CoreDataState::*field)
+{
+    return Bind::get(name, [name, field](Self &s) -> V { return s.read(member(name), s.state().*field); });
+}
+
+// A property the agent may also assign; the assignment is recorded before it takes effect.
+template <typename V>
+MemberEntries<Self> assignable(const char *name, V CoreDataState::*field, const char *valueName)
+{
+    return {observed(name, field), Bind::put(name, [name, field](Self &s, const V &value) {
+                s.recordWrite(member(name), value);
+                s.state().*field = value;
+            }, {valueName})};
+}
+
+// The indexes of the core data's table: 9 outside it.
+void checkCell(int16_t row, int16_t kind)
+{
+    if (!CoreDataState::inTable(row, kind))
+        AutomationError::raise(errors::SubscriptOutOfRange);
+}
 
 } // namespace
 
@@ -18,93 +43,44 @@ CoreDataObject::CoreDataObject(ScriptedHost *host) : m_host(host) {}
 
 const DispatchTable<CoreDataObject> &CoreDataObject::dispatchTable()
 {
-    using Self = CoreDataObject;
+    using S = CoreDataState;
     static const DispatchTable<CoreDataObject> table(QStringLiteral("_XobCoreData"), {
-        Members::method("Initialize", {{"Process", VarType::Empty}, {"Handle", VarType::Empty}}, VarType::Boolean,
-                        [](Self &s, Args &a) -> Variant { return s.initialize(a[0], a[1]); }),
-        Members::get("MpOnLine", VarType::Boolean,
-                     [](Self &s, Args &) -> Variant { return s.read(member("MpOnLine"), s.state().online); }),
-        Members::get("Inches", VarType::Boolean,
-                     [](Self &s, Args &) -> Variant { return s.read(member("Inches"), s.state().inches); }),
-        Members::get(
-            "S6A", VarType::Int16,
-            [](Self &s, Args &a) -> Variant {
-                const int16_t which = a[0].toInt16();
-                if (which != 1 && which != 2)
-                    AutomationError::raise(errors::SubscriptOutOfRange);
-                return s.read(member("S6A"), which == 1 ? s.state().linearPlaces : s.state().angularPlaces,
-                              {which});
-            },
-            {{"Index", VarType::Int16}}),
-        Members::get("s1", VarType::Int16,
-                     [](Self &s, Args &) -> Variant { return s.read(member("s1"), s.state().plane); }),
-        Members::get("S0", VarType::Int32,
-                     [](Self &s, Args &) -> Variant { return s.read(member("S0"), s.state().status); }),
-        Members::get("S0D", VarType::String,
-                     [](Self &s, Args &) -> Variant { return s.read(member("S0D"), s.state().statusText); }),
-        Members::put("S0D", {"Text", VarType::String}, [](Self &s, Args &a) -> Variant {
-            const QString text = a[0].toString();
-            s.recordWrite(member("S0D"), text);
-            s.state().statusText = text;
-            return {};
-        }),
-        Members::get("s7", VarType::Double,
-                     [](Self &s, Args &) -> Variant { return s.read(member("s7"), s.state().s7); }),
-        Members::get("s8", VarType::Double,
-                     [](Self &s, Args &) -> Variant { return s.read(member("s8"), s.state().s8); }),
-        Members::get("s10", VarType::Double,
-                     [](Self &s, Args &) -> Variant { return s.read(member("s10"), s.state().s10); }),
-        Members::get("S11", VarType::Double,
-                     [](Self &s, Args &) -> Variant { return s.read(member("S11"), s.state().s11); }),
-        Members::get(
-            "s", VarType::Double,
-            [](Self &s, Args &a) -> Variant {
-                const int16_t row = a[0].toInt16(), kind = a[1].toInt16();
-                if (!CoreDataState::inTable(row, kind))
-                    AutomationError::raise(errors::SubscriptOutOfRange);
-                return s.read(member("s"), s.state().cell(row, kind), {row, kind});
-            },
-            {{"Index", VarType::Int16}, {"Kind", VarType::Int16}}),
+        Bind::method("Initialize", &Self::initialize, {"Process", "Handle"}),
+        observed("MpOnLine", &S::online),
+        observed("Inches", &S::inches),
+        Bind::get("S6A", [](Self &s, int16_t which) -> int16_t {
+            if (which != 1 && which != 2)
+                AutomationError::raise(errors::SubscriptOutOfRange);
+            return s.read(member("S6A"), which == 1 ? s.state().linearPlaces : s.state().angularPlaces, {which});
+        }, {"Index"}),
+        observed("s1", &S::plane),
+        observed("S0", &S::status),
+        assignable("S0D", &S::statusText, "Text"),
+        observed("s7", &S::s7),
+        observed("s8", &S::s8),
+        observed("s10", &S::s10),
+        observed("S11", &S::s11),
+        Bind::get("s", [](Self &s, int16_t row, int16_t kind) -> double {
+            checkCell(row, kind);
+            return s.read(member("s"), s.state().cell(row, kind), {row, kind});
+        }, {"Index", "Kind"}),
         // The indexed put s(index, kind) = value.
-        DispatchTable<CoreDataObject>::Entry{
-            MemberDescription{QStringLiteral("s"), InvokeKind::PropertyPut,
-                              {{"Index", VarType::Int16}, {"Kind", VarType::Int16}, {"Value", VarType::Double}},
-                              VarType::Empty, 0},
-            [](Self &s, Args &a) -> Variant {
-                const int16_t row = a[0].toInt16(), kind = a[1].toInt16();
-                if (!CoreDataState::inTable(row, kind))
-                    AutomationError::raise(errors::SubscriptOutOfRange);
-                const double value = a[2].toDouble();
-                s.recordWrite(member("s"), value, {row, kind});
-                s.state().cell(row, kind) = value;
-                return {};
-            }},
-        Members::get("S4", VarType::Int16,
-                     [](Self &s, Args &) -> Variant { return s.read(member("S4"), s.state().featureCode); }),
-        Members::get("Altitude", VarType::Double,
-                     [](Self &s, Args &) -> Variant { return s.read(member("Altitude"), s.state().altitude); }),
-        Members::get("Clearance", VarType::Double,
-                     [](Self &s, Args &) -> Variant { return s.read(member("Clearance"), s.state().clearance); }),
-        Members::get("Snapshot", VarType::Boolean,
-                     [](Self &s, Args &) -> Variant { return s.read(member("Snapshot"), s.state().snapshot); }),
-        Members::method("Reset", {}, VarType::Empty, [](Self &s, Args &) -> Variant {
+        Bind::put("s", [](Self &s, int16_t row, int16_t kind, double value) {
+            checkCell(row, kind);
+            s.recordWrite(member("s"), value, {row, kind});
+            s.state().cell(row, kind) = value;
+        }, {"Index", "Kind", "Value"}),
+        observed("S4", &S::featureCode),
+        observed("Altitude", &S::altitude),
+        observed("Clearance", &S::clearance),
+        observed("Snapshot", &S::snapshot),
+        Bind::method("Reset", [](Self &s) {
             s.host().transcriptLog().call(member("Reset"));
             ++s.state().resetCount;
-            return {};
         }),
-        Members::get("S1D", VarType::String,
-                     [](Self &s, Args &) -> Variant { return s.read(member("S1D"), s.state().featureName); }),
-        Members::put("S1D", {"Name", VarType::String}, [](Self &s, Args &a) -> Variant {
-            const QString name = a[0].toString();
-            s.recordWrite(member("S1D"), name);
-            s.state().featureName = name;
-            return {};
-        }),
-        Members::get("LimitTolerancing", VarType::Boolean, [](Self &s, Args &) -> Variant {
-            return s.read(member("LimitTolerancing"), s.state().limitTolerancing);
-        }),
-        Members::get("DataAddress", VarType::Int32,
-                     [](Self &s, Args &) -> Variant { return s.read(member("DataAddress"), s.state().dataAddress); }),
+        assignable("S1D", &S::featureName, "Name"),
+        observed("LimitTolerancing", &S::limitTolerancing),
+        observed("DataAddress", &S::dataAddress),
     });
     return table;
 }
@@ -143,11 +119,10 @@ ScriptedHost &CoreDataObject::host() const
 
 CoreDataState &CoreDataObject::state() const { return host().coreData(); }
 
-Variant CoreDataObject::read(const QString &name, Variant value, std::vector<Variant> indexes) const
+void CoreDataObject::recordRead(const QString &name, const Variant &value, std::vector<Variant> indexes) const
 {
     if (host().recordReads())
         host().transcriptLog().read(name, value, std::move(indexes));
-    return value;
 }
 
 void CoreDataObject::recordWrite(const QString &name, const Variant &value, std::vector<Variant> indexes) const

@@ -25,10 +25,17 @@ public:
     ScriptedHost &host() const;
     CoreDataState &state() const;
     // Returns the value, recording the read when the host records reads.
-    Variant read(const QString &member, Variant value, std::vector<Variant> indexes = {}) const;
+    template <typename V>
+    V read(const QString &member, V value, std::vector<Variant> indexes = {}) const
+    {
+        recordRead(member, Variant(value), std::move(indexes));
+        return value;
+    }
     void recordWrite(const QString &member, const Variant &value, std::vector<Variant> indexes = {}) const;
 
 private:
+    void recordRead(const QString &member, const Variant &value, std::vector<Variant> indexes) const;
+
     QPointer<ScriptedHost> m_host;
 };
 

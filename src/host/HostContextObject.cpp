@@ -1,5 +1,7 @@
 #include "host/HostContextObject.h"
 
+#include "automation/Bind.h"
+
 #include "host/ScriptedHost.h"
 
 namespace quorvane {
@@ -11,76 +13,65 @@ using Self = HostContextObject;
 
 Table::Entry commandPost()
 {
-    return Members::method("CommandPost",
-                           {{"Command", VarType::Empty, true}, {"Wait", VarType::Empty}, {"Report", VarType::Empty}},
-                           VarType::Int32, [](Self &s, Args &a) -> Variant {
-                               return s.host().commandPost(a[0], a[1], a[2]);
-                           });
+    return Bind::method("CommandPost", [](Self &s, Variant &command, const Variant &wait, const Variant &report) {
+        return s.host().commandPost(command, wait, report);
+    }, {"Command", "Wait", "Report"});
 }
 Table::Entry commandPostPriority()
 {
-    return Members::method("CommandPostPriority", {{"Command", VarType::Empty, true}}, VarType::Empty,
-                           [](Self &s, Args &a) -> Variant { s.host().commandPostPriority(a[0]); return {}; });
+    return Bind::method("CommandPostPriority", [](Self &s, Variant &command) { s.host().commandPostPriority(command); },
+                        {"Command"});
 }
 Table::Entry commandAbort()
 {
-    return Members::method("CommandAbort", {{"Id", VarType::Int32}}, VarType::Empty,
-                           [](Self &s, Args &a) -> Variant { s.host().commandAbort(a[0].toInt32()); return {}; });
+    return Bind::method("CommandAbort", [](Self &s, int32_t id) { s.host().commandAbort(id); }, {"Id"});
 }
 Table::Entry instructionAccumulator()
 {
-    return Members::put("InstructionAccumulator", {"Block", VarType::Array},
-                        [](Self &s, Args &a) -> Variant { s.host().instructionAccumulator(a[0]); return {}; });
+    return Bind::put("InstructionAccumulator",
+                     [](Self &s, const VariantArray &block) { s.host().instructionAccumulator(Variant(block)); },
+                     {"Block"});
 }
 Table::Entry agentComplete()
 {
-    return Members::method("AgentComplete", {{"Cancelled", VarType::Boolean}}, VarType::Empty,
-                           [](Self &s, Args &a) -> Variant { s.host().agentComplete(a[0]); return {}; });
+    return Bind::method("AgentComplete", [](Self &s, bool cancelled) { s.host().agentComplete(cancelled); },
+                        {"Cancelled"});
 }
 Table::Entry monitorEventPost()
 {
-    return Members::method("MonitorEventPost", {{"Event", VarType::Int32}, {"Data", VarType::Empty}}, VarType::Empty,
-                           [](Self &s, Args &a) -> Variant { s.host().monitorEventPost(a[0], a[1]); return {}; });
+    return Bind::method("MonitorEventPost", [](Self &s, int32_t event, const Variant &data) {
+        s.host().monitorEventPost(event, data);
+    }, {"Event", "Data"});
 }
 Table::Entry language()
 {
-    return Members::get("Language", VarType::Int32, [](Self &s, Args &) -> Variant {
-        return s.read(QStringLiteral("Language"), s.host().language());
-    });
+    return Bind::get("Language", [](Self &s) { return s.read(QStringLiteral("Language"), s.host().language()); });
 }
 Table::Entry userKey()
 {
-    return Members::get("UserKey", VarType::String, [](Self &s, Args &) -> Variant {
-        return s.read(QStringLiteral("UserKey"), s.host().userKey());
-    });
+    return Bind::get("UserKey", [](Self &s) { return s.read(QStringLiteral("UserKey"), s.host().userKey()); });
 }
 Table::Entry programInformationFile()
 {
-    return Members::get("ProgramInformationFile", VarType::String, [](Self &s, Args &) -> Variant {
+    return Bind::get("ProgramInformationFile", [](Self &s) {
         return s.read(QStringLiteral("ProgramInformationFile"), s.host().programInformationFile());
     });
 }
 Table::Entry machineProperty()
 {
-    return Members::get(
-        "MachineProperty", VarType::Empty,
-        [](Self &s, Args &a) -> Variant {
-            const QString name = a[0].toString();
-            return s.read(QStringLiteral("MachineProperty"), s.host().machineProperty(name), {name});
-        },
-        {{"Name", VarType::String}});
+    return Bind::get("MachineProperty", [](Self &s, const QString &name) {
+        return s.read(QStringLiteral("MachineProperty"), s.host().machineProperty(name), {name});
+    }, {"Name"});
 }
 Table::Entry commonDataProcess()
 {
-    return Members::get("CommonDataProcess", VarType::Int32, [](Self &s, Args &) -> Variant {
-        return s.read(QStringLiteral("CommonDataProcess"), s.host().process());
-    });
+    return Bind::get("CommonDataProcess",
+                     [](Self &s) { return s.read(QStringLiteral("CommonDataProcess"), s.host().process()); });
 }
 Table::Entry commonDataHandle()
 {
-    return Members::get("CommonDataHandle", VarType::Int32, [](Self &s, Args &) -> Variant {
-        return s.read(QStringLiteral("CommonDataHandle"), s.host().handle());
-    });
+    return Bind::get("CommonDataHandle",
+                     [](Self &s) { return s.read(QStringLiteral("CommonDataHandle"), s.host().handle()); });
 }
 
 } // namespace
@@ -134,11 +125,10 @@ ScriptedHost &HostContextObject::host() const
     return *m_host;
 }
 
-Variant HostContextObject::read(const QString &member, Variant value, std::vector<Variant> args) const
+void HostContextObject::recordRead(const QString &member, const Variant &value, std::vector<Variant> args) const
 {
     if (host().recordReads())
         host().transcriptLog().read(member, value, std::move(args));
-    return value;
 }
 
 void raiseHostGone(const QString &source)

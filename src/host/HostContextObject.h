@@ -24,13 +24,20 @@ public:
     QString errorSource() const override { return QStringLiteral("HostContext"); }
 
     ScriptedHost &host() const;
-    // Records a property read when the host records reads.
-    Variant read(const QString &member, Variant value, std::vector<Variant> args = {}) const;
+    // Returns the value, recording the read when the host records reads.
+    template <typename V>
+    V read(const QString &member, V value, std::vector<Variant> args = {}) const
+    {
+        recordRead(member, Variant(value), std::move(args));
+        return value;
+    }
 
     static const DispatchTable<HostContextObject> &fullTable();
     static const DispatchTable<HostContextObject> &tableWithoutMonitorEvents();
 
 private:
+    void recordRead(const QString &member, const Variant &value, std::vector<Variant> args) const;
+
     QPointer<ScriptedHost> m_host;
     const DispatchTable<HostContextObject> *m_table;
 };

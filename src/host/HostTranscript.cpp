@@ -111,6 +111,7 @@ QString HostTranscript::valueText(const Variant &v)
         }
         return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
+    case VarType::Variant: break; // a declared type only, never a value's
     }
     return QString();
 }

@@ -1,12 +1,12 @@
 #include "results/FeatureNames.h"
 
+#include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ResStrings.h"
 
 #include <cmath>
-#include <limits>
 
 namespace quorvane {
 
@@ -86,14 +86,76 @@ QString trimSpaces(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// The number after the one stored. The file is the host's and may hold anything: text without a
-// leading number counts as 0, and a number the next one cannot follow in 32 bits as none.
-int32_t numberAfter(const QString &stored)
+// A whole number in decimal: sign and digits without leading zeros ("0" is never negative).
+struct Count {
+    bool negative = false;
+    QString digits = QStringLiteral("0");
+};
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The count stored in the host's file, which may hold anything. Blanks are skipped wherever they
+// stand; a leading whole number is read exactly, however long, so that a large count is never
+// rounded onto one already used; other numeric text ("12.7", "1E3") is read as Val reads it and
+// rounded; text without a leading number counts as 0.
+Count storedCount(const QString &stored)
 {
-    const double value = basic::roundHalfEven(basic::val(stored));
-    if (!(value >= std::numeric_limits<int32_t>::min() && value < std::numeric_limits<int32_t>::max()))
-        return 1;
-    return int32_t(value) + 1;
+    QString s;
+    for (QChar c : stored)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            s += c;
+    qsizetype i = 0;
+    Count count;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        count.negative = s[i++] == u'-';
+    const qsizetype start = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    const bool whole = i > start && (i == s.size() || !QStringView(u".eEdD").contains(s[i]));
+    if (whole) {
+        qsizetype first = start;
+        while (first < i - 1 && s[first] == u'0')
+            ++first;
+        count.digits = s.mid(first, i - first);
+    } else {
+        double value = 0;
+        try {
+            value = basic::roundHalfEven(basic::val(stored));
+        } catch (const AutomationError &) {
+            value = 0; // beyond a Double: no count anyone wrote on purpose
+        }
+        if (!std::isfinite(value))
+            value = 0;
+        count.negative = value < 0;
+        count.digits = QString::number(std::fabs(value), 'f', 0);
+    }
+    if (count.digits == u"0")
+        count.negative = false;
+    return count;
+}
+
+// The next number, counted digit by digit: no count is too large to follow, so names never repeat.
+QString next(Count count)
+{
+    QString &d = count.digits;
+    if (!count.negative) {
+        qsizetype i = d.size() - 1;
+        for (; i >= 0 && d[i] == u'9'; --i)
+            d[i] = u'0';
+        if (i < 0)
+            d.prepend(u'1');
+        else
+            d[i] = QChar(d[i].unicode() + 1);
+        return d;
+    }
+    // A negative count's magnitude shrinks by one.
+    qsizetype i = d.size() - 1;
+    for (; d[i] == u'0'; --i)
+        d[i] = u'9';
+    d[i] = QChar(d[i].unicode() - 1);
+    if (d.size() > 1 && d[0] == u'0')
+        d.remove(0, 1);
+    return d == u"0" ? d : u'-' + d;
 }
 
 } // namespace
@@ -111,16 +173,16 @@ QString NextFeatureName(const QString &informationFile, int32_t code)
     // Without a file or a key there is nowhere to keep the count; writing there could only fail.
     const bool counted = !trimSpaces(informationFile).isEmpty() && !key.isEmpty();
 
-    int32_t number = 1;
+    QString number = QStringLiteral("1");
     if (counted) {
         const QString stored = ReadIniString(informationFile, LastSeqUsedSection, key);
         if (!stored.isEmpty())
-            number = numberAfter(stored);
+            number = next(storedCount(stored));
     }
 
-    const QString name = MakeFeatureName(code, number);
+    const QString name = lookup(namePrefixes, code) + number;
     if (counted && !name.isEmpty()
-        && WriteIniString(informationFile, LastSeqUsedSection, key, QString::number(number)) == 0)
+        && WriteIniString(informationFile, LastSeqUsedSection, key, number) == 0)
         ShowMessageBox(GetResString(SequenceNotWrittenMessage), int16_t(0), GetResString(MessageTitle));
     return name;
 }

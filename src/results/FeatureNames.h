@@ -22,7 +22,8 @@ QString MakeFeatureName(int32_t code, int32_t number);
 inline const QString LastSeqUsedSection = QStringLiteral("LastSeqUsed");
 
 // The name for the next feature of a code: the number after the one kept in the information
-// file (1 when there is none, or no file), which is stored back at once. A failed write is
+// file (1 when there is none, or no file), which is stored back at once. Counts have no upper
+// limit, so a name is never given twice. A failed write is
 // reported to the operator (message 40074, title 40071) and the name is still returned: losing
 // the count must not stop a measurement. Without a file, or for a code that has no sequence key,
 // nothing is read or written and the number is 1.

@@ -1,6 +1,7 @@
 #include "results/RptResults.h"
 
 #include "automation/AutomationError.h"
+#include "automation/Bind.h"
 #include "platform/ResStrings.h"
 
 namespace quorvane {
@@ -166,48 +167,24 @@ const DispatchTable<RptResults> &RptResults::dispatchTable()
 {
     using R = RptResults;
     static const DispatchTable<R> table(QStringLiteral("_RptResults"), {
-        Members::put("TolMode", {"iNewMode", VarType::Int16},
-                     [](R &r, Args &a) -> Variant { r.SetTolMode(a[0].toInt16()); return {}; }),
-        Members::get("RowCount", VarType::Int16, [](R &r, Args &) -> Variant { return r.RowCount(); }),
-        Members::get("ColCount", VarType::Int16, [](R &r, Args &) -> Variant { return r.ColCount(); }),
-        Members::method("GetColName", {{"iIndex", VarType::Int16}}, VarType::String,
-                        [](R &r, Args &a) -> Variant { return r.GetColName(a[0].toInt16()); }),
-        Members::method("GetRowMnemonic", {{"iIndex", VarType::Int16}}, VarType::String,
-                        [](R &r, Args &a) -> Variant { return r.GetRowMnemonic(a[0].toInt16()); }),
-        Members::method("GetColMnemonic", {{"iIndex", VarType::Int16}}, VarType::String,
-                        [](R &r, Args &a) -> Variant { return r.GetColMnemonic(a[0].toInt16()); }),
-        Members::method("GetDAIndex", {{"iIndex", VarType::Int16}}, VarType::Int16,
-                        [](R &r, Args &a) -> Variant { return r.GetDAIndex(a[0].toInt16()); }),
-        Members::method("SetRowSelected", {{"iIndex", VarType::Int16}, {"bVal", VarType::Boolean}},
-                        VarType::Empty, [](R &r, Args &a) -> Variant {
-                            r.SetRowSelected(a[0].toInt16(), a[1].toBool());
-                            return {};
-                        }),
-        Members::method("SetColSelected", {{"iIndex", VarType::Int16}, {"bVal", VarType::Boolean}},
-                        VarType::Empty, [](R &r, Args &a) -> Variant {
-                            r.SetColSelected(a[0].toInt16(), a[1].toBool());
-                            return {};
-                        }),
-        Members::method("SetRowOrder", {{"iIndex", VarType::Int16}, {"iNewOrder", VarType::Int16}},
-                        VarType::Empty, [](R &r, Args &a) -> Variant {
-                            r.SetRowOrder(a[0].toInt16(), a[1].toInt16());
-                            return {};
-                        }),
-        Members::method("GetRowSelected", {{"iIndex", VarType::Int16}}, VarType::Boolean,
-                        [](R &r, Args &a) -> Variant { return r.GetRowSelected(a[0].toInt16()); }),
-        Members::method("GetColSelected", {{"iIndex", VarType::Int16}}, VarType::Boolean,
-                        [](R &r, Args &a) -> Variant { return r.GetColSelected(a[0].toInt16()); }),
-        Members::method("GetRowOrder", {{"iIndex", VarType::Int16}}, VarType::Int16,
-                        [](R &r, Args &a) -> Variant { return r.GetRowOrder(a[0].toInt16()); }),
-        Members::get("RowsSelected", VarType::Int16, [](R &r, Args &) -> Variant { return r.RowsSelected(); }),
-        Members::method("RowOrderToIndex", {{"iOrder", VarType::Int16}}, VarType::Int16,
-                        [](R &r, Args &a) -> Variant { return r.RowOrderToIndex(a[0].toInt16()); }),
-        Members::method("ColNameToIndex", {{"sName", VarType::String}}, VarType::Int16,
-                        [](R &r, Args &a) -> Variant { return r.ColNameToIndex(a[0].toString()); }),
-        Members::method("RowMnemonicToIndex", {{"sMnemonic", VarType::String}}, VarType::Int16,
-                        [](R &r, Args &a) -> Variant { return r.RowMnemonicToIndex(a[0].toString()); }),
-        Members::method("ColMnemonicToIndex", {{"sMnemonic", VarType::String}}, VarType::Int16,
-                        [](R &r, Args &a) -> Variant { return r.ColMnemonicToIndex(a[0].toString()); }),
+        Bind::put("TolMode", &R::SetTolMode, {"iNewMode"}),
+        Bind::get("RowCount", &R::RowCount),
+        Bind::get("ColCount", &R::ColCount),
+        Bind::method("GetColName", &R::GetColName, {"iIndex"}),
+        Bind::method("GetRowMnemonic", &R::GetRowMnemonic, {"iIndex"}),
+        Bind::method("GetColMnemonic", &R::GetColMnemonic, {"iIndex"}),
+        Bind::method("GetDAIndex", &R::GetDAIndex, {"iIndex"}),
+        Bind::method("SetRowSelected", &R::SetRowSelected, {"iIndex", "bVal"}),
+        Bind::method("SetColSelected", &R::SetColSelected, {"iIndex", "bVal"}),
+        Bind::method("SetRowOrder", &R::SetRowOrder, {"iIndex", "iNewOrder"}),
+        Bind::method("GetRowSelected", &R::GetRowSelected, {"iIndex"}),
+        Bind::method("GetColSelected", &R::GetColSelected, {"iIndex"}),
+        Bind::method("GetRowOrder", &R::GetRowOrder, {"iIndex"}),
+        Bind::get("RowsSelected", &R::RowsSelected),
+        Bind::method("RowOrderToIndex", &R::RowOrderToIndex, {"iOrder"}),
+        Bind::method("ColNameToIndex", &R::ColNameToIndex, {"sName"}),
+        Bind::method("RowMnemonicToIndex", &R::RowMnemonicToIndex, {"sMnemonic"}),
+        Bind::method("ColMnemonicToIndex", &R::ColMnemonicToIndex, {"sMnemonic"}),
     });
     return table;
 }

@@ -1,11 +1,48 @@
 #include "results/TolScheme.h"
 
 #include "automation/AutomationError.h"
-#include "automation/BasicConversions.h"
+#include "automation/Bind.h"
 #include "platform/RegEntry.h"
 #include "results/NominalGuess.h"
 
+#include <charconv>
+#include <string>
+
 namespace quorvane {
+
+namespace {
+
+// A tolerance as a scheme stores it: the longest leading plain decimal number (a sign, digits,
+// one "." as the point), blanks anywhere skipped, so " 0 . 0 5 mm" is 0.05. Exponents and "&H"
+// prefixes are not numbers here: schemes are typed by hand, and "1e3" is a slip, not a
+// thousand. 0 when there is no number, or one no Double holds, so a bad text never stops a load.
+double leadingDecimal(QStringView text)
+{
+    std::string number;
+    bool digits = false;
+    bool point = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n')
+            continue;
+        if ((u == u'-' || u == u'+') && number.empty())
+            number += char(u);
+        else if (u >= u'0' && u <= u'9')
+            number += char(u), digits = true;
+        else if (u == u'.' && !point)
+            number += '.', point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return 0;
+    const char *first = number.data() + (number.front() == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+} // namespace
 
 const std::vector<QString> &TolScheme::FeatureKeys()
 {
@@ -28,7 +65,7 @@ bool TolScheme::Initialize()
     return true;
 }
 
-void TolScheme::SetCurrentFeature(int32_t featureType)
+void TolScheme::SetCurrentFeature(int16_t featureType)
 {
     const char16_t *key = u"Point"; // the point types 1 and 10, and every unknown type
     switch (featureType) {
@@ -112,12 +149,12 @@ void TolScheme::Load(const QString &key)
     if (!entry.TestKey(key))
         return;
     entry.OpenKey(key);
-    // Tolerances are decimal text with "." whatever the locale; text without a number is 0.
+    // Tolerances are decimal text with "." whatever the locale.
     m_name = entry.GetString(QStringLiteral("Name"));
-    m_low = basic::val(entry.GetString(QStringLiteral(".x")));
-    m_mid = basic::val(entry.GetString(QStringLiteral(".xx")));
-    m_high = basic::val(entry.GetString(QStringLiteral(".xxx")));
-    m_angle = basic::val(entry.GetString(QStringLiteral("Angle")));
+    m_low = leadingDecimal(entry.GetString(QStringLiteral(".x")));
+    m_mid = leadingDecimal(entry.GetString(QStringLiteral(".xx")));
+    m_high = leadingDecimal(entry.GetString(QStringLiteral(".xxx")));
+    m_angle = leadingDecimal(entry.GetString(QStringLiteral("Angle")));
     for (const QString &feature : FeatureKeys())
         m_featureLevels.emplace_back(feature, entry.GetString(feature));
 }
@@ -126,62 +163,19 @@ const DispatchTable<TolScheme> &TolScheme::dispatchTable()
 {
     using T = TolScheme;
     static const DispatchTable<T> table(QStringLiteral("_TolScheme"), {
-        Members::method("Initialize", {}, VarType::Boolean, [](T &t, Args &) -> Variant { return t.Initialize(); }),
-        Members::method("SetCurrentFeature", {{"nType", VarType::Int16}}, VarType::Empty,
-                        [](T &t, Args &a) -> Variant {
-                            t.SetCurrentFeature(a[0].toInt16());
-                            return {};
-                        }),
-        Members::method("SetFeatureLevel", {{"sKey", VarType::String}, {"sValue", VarType::String}},
-                        VarType::Empty, [](T &t, Args &a) -> Variant {
-                            t.SetFeatureLevel(a[0].toString(), a[1].toString());
-                            return {};
-                        }),
-        Members::method("GetCurrentTolerance", {}, VarType::Double,
-                        [](T &t, Args &) -> Variant { return t.GetCurrentTolerance(); }),
-        Members::method("SetTolerances",
-                        {{"nLow", VarType::Double}, {"nMid", VarType::Double}, {"nHigh", VarType::Double},
-                         {"nAngle", VarType::Double}},
-                        VarType::Empty, [](T &t, Args &a) -> Variant {
-                            t.SetTolerances(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
-                            return {};
-                        }),
-        Members::method("GetNominalGuess", {{"dActual", VarType::Double}}, VarType::Double,
-                        [](T &t, Args &a) -> Variant { return t.GetNominalGuess(a[0].toDouble()); }),
-        Members::method("Load", {{"sKey", VarType::String}}, VarType::Empty, [](T &t, Args &a) -> Variant {
-            t.Load(a[0].toString());
-            return {};
-        }),
-        Members::get("Name", VarType::String, [](T &t, Args &) -> Variant { return t.Name(); }),
-        Members::put("Name", {"sName", VarType::String}, [](T &t, Args &a) -> Variant {
-            t.SetName(a[0].toString());
-            return {};
-        }),
-        Members::get("LowTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.LowTolerance(); }),
-        Members::put("LowTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetLowTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("MidTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.MidTolerance(); }),
-        Members::put("MidTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetMidTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("HighTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.HighTolerance(); }),
-        Members::put("HighTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetHighTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("AngleTolerance", VarType::Double, [](T &t, Args &) -> Variant { return t.AngleTolerance(); }),
-        Members::put("AngleTolerance", {"dValue", VarType::Double}, [](T &t, Args &a) -> Variant {
-            t.SetAngleTolerance(a[0].toDouble());
-            return {};
-        }),
-        Members::get("TolRange", VarType::Single, [](T &t, Args &) -> Variant { return t.TolRange(); }),
-        Members::put("TolRange", {"fValue", VarType::Single}, [](T &t, Args &a) -> Variant {
-            t.SetTolRange(a[0].toSingle());
-            return {};
-        }),
+        Bind::method("Initialize", &T::Initialize),
+        Bind::method("SetCurrentFeature", &T::SetCurrentFeature, {"nType"}),
+        Bind::method("SetFeatureLevel", &T::SetFeatureLevel, {"sKey", "sValue"}),
+        Bind::method("GetCurrentTolerance", &T::GetCurrentTolerance),
+        Bind::method("SetTolerances", &T::SetTolerances, {"nLow", "nMid", "nHigh", "nAngle"}),
+        Bind::method("GetNominalGuess", &T::GetNominalGuess, {"dActual"}),
+        Bind::method("Load", &T::Load, {"sKey"}),
+        Bind::property("Name", &T::Name, &T::SetName, "sName"),
+        Bind::property("LowTolerance", &T::LowTolerance, &T::SetLowTolerance, "dValue"),
+        Bind::property("MidTolerance", &T::MidTolerance, &T::SetMidTolerance, "dValue"),
+        Bind::property("HighTolerance", &T::HighTolerance, &T::SetHighTolerance, "dValue"),
+        Bind::property("AngleTolerance", &T::AngleTolerance, &T::SetAngleTolerance, "dValue"),
+        Bind::property("TolRange", &T::TolRange, &T::SetTolRange, "fValue"),
     });
     return table;
 }

@@ -32,7 +32,7 @@ public:
     bool Initialize();
     // The agent's feature type number to the scheme's feature key ("Circle", "StepPlane", ...;
     // "Point" for every type without a key of its own).
-    void SetCurrentFeature(int32_t featureType);
+    void SetCurrentFeature(int16_t featureType);
     // A level other than "1", "2" or "3" is stored as "1". Raises 5 for a key the scheme does not
     // hold (none before a successful Load).
     void SetFeatureLevel(const QString &key, const QString &level);

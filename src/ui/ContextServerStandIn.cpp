@@ -1,5 +1,7 @@
 #include "ui/ContextServerStandIn.h"
 
+#include "automation/Bind.h"
+
 namespace quorvane {
 
 namespace {
@@ -17,7 +19,7 @@ public:
     static const DispatchTable<StandInContext> &dispatchTable()
     {
         static const DispatchTable<StandInContext> table(QStringLiteral("_Context"), {
-            Members::get("Name", VarType::String, [](StandInContext &c, Args &) -> Variant { return c.m_name; }),
+            Bind::get("Name", &StandInContext::m_name),
         });
         return table;
     }
@@ -56,8 +58,7 @@ DispatchPtr ContextServerStandIn::GetContext(const QString &name)
 const DispatchTable<ContextServerStandIn> &ContextServerStandIn::dispatchTable()
 {
     static const DispatchTable<ContextServerStandIn> table(QStringLiteral("_Application"), {
-        Members::method("GetContext", {{"name", VarType::String}}, VarType::Object,
-                        [](ContextServerStandIn &s, Args &a) -> Variant { return s.GetContext(a[0].toString()); }),
+        Bind::method("GetContext", &ContextServerStandIn::GetContext, {"name"}),
     });
     return table;
 }

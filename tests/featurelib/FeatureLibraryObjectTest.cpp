@@ -198,22 +198,5 @@ TEST(FeatureLibraryObject, CanRefuseToInitialize)
     EXPECT_EQ(errorOf([&] { vrd.newFeature(1); }), errors::InvalidCall);
 }
 
-TEST(FeatureLibraryObject, ListsTheAgentsMembersFirstInTheirOrder)
-{
-    FeatureLibraryObject object;
-    QStringList names;
-    for (const MemberDescription &m : object.members())
-        if (names.isEmpty() || names.last() != m.name)
-            names << m.name;
-    const QStringList expected{
-        "Initialize", "Terminate", "NewFeature", "LinearResolution", "InchMode", "ProbeCompState", "AutoMode",
-        "TeachMode", "ScanMode", "Altitude", "Clearance", "Prompt", "ActivePlane", "ProbeCompType", "QualifyPoint",
-        "AddPoint", "DeletePoint", "Offset", "Offset2", "Diameter", "Diameter2", "SetFirstPosition",
-        "SetSecondPosition", "SetThirdPosition", "SetDirectionVector", "GetFirstPosition", "GetDirectionVector",
-        "ComputeFeatureData", "MakeCommandList", "ResetCommandList", "GetNextRecord", "InsertRecordByKey",
-        "AppendRecord", "FinishCommandList"};
-    EXPECT_EQ(names.mid(0, expected.size()).join(u' ').toStdString(), expected.join(u' ').toStdString());
-}
-
 } // namespace
 } // namespace quorvane

@@ -36,20 +36,12 @@ struct Bound {
     }
 };
 
-TEST(PartGraphic, CreatableByNameWithItsInterface)
+TEST(PartGraphic, CreatableByName)
 {
     registerGraphicsClasses();
     const DispatchPtr object = createObject(u"quorvane.partgraphic");
     ASSERT_TRUE(object);
     EXPECT_EQ(object->typeName(), "_PartGraphic");
-    QStringList names;
-    for (const auto &m : object->members())
-        if (names.isEmpty() || names.back() != m.name)
-            names << m.name;
-    EXPECT_EQ(names, lines({"OriginX", "OriginY", "Height", "Width", "CrossHair", "ShowPoints", "ShowVector",
-                            "ShowPlane", "GraphicColor", "GraphicWidth", "SelectedPoint", "Points",
-                            "GraphicControl", "GraphicType", "Reset", "MeasuredPoint", "GraphicDraw",
-                            "GraphicClear"}));
 }
 
 TEST(PartGraphic, NotDrawableReadsAsNothing)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace quorvane {
@@ -66,11 +67,27 @@ TEST_F(NextFeatureNameTest, StoredTextIsReadByItsLeadingNumber)
         const char *name;
     };
     const Case cases[] = {{"12", "_CONE13"}, {"  12  ", "_CONE13"}, {"12abc", "_CONE13"},
-                          {"abc", "_CONE1"}, {"-3", "_CONE-2"},   {"99999999999", "_CONE1"}};
+                          {"abc", "_CONE1"}, {"-3", "_CONE-2"}, {"-1", "_CONE0"}, {"-10", "_CONE-9"},
+                          {"007", "_CONE8"}, {"12.7", "_CONE14"}, {"1E3", "_CONE1001"},
+                          // Large counts go on; none is rounded back onto a number already used.
+                          {"99999999999", "_CONE100000000000"}, {"2147483647", "_CONE2147483648"},
+                          {"9007199254740993", "_CONE9007199254740994"},
+                          {"9223372036854775807", "_CONE9223372036854775808"},
+                          {"99999999999999999999999", "_CONE100000000000000000000000"}};
     for (const Case &c : cases) {
         store(QStringLiteral("MeasureCone"), QString::fromUtf8(c.text));
         EXPECT_EQ(NextFeatureName(file, 14), QString::fromUtf8(c.name)) << c.text;
     }
+}
+
+TEST_F(NextFeatureNameTest, CountsPastThe32BitLimitWithoutRepeating)
+{
+    store(QStringLiteral("MeasurePlane"), QStringLiteral("2147483646"));
+    QStringList names;
+    for (int i = 0; i < 3; ++i)
+        names << NextFeatureName(file, 2);
+    EXPECT_EQ(names, (QStringList{"_PLAN2147483647", "_PLAN2147483648", "_PLAN2147483649"}));
+    EXPECT_EQ(stored(QStringLiteral("MeasurePlane")), "2147483649");
 }
 
 TEST_F(NextFeatureNameTest, WithoutAFileOrAKeyNothingIsKept)

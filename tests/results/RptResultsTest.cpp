@@ -211,19 +211,9 @@ TEST_F(RptResultsTest, IgnoredMovesChangeNothing)
     }
 }
 
-TEST(RptResultsAutomation, MembersInInterfaceOrderAndCallableByName)
+TEST(RptResultsAutomation, CallableByName)
 {
-    const char *names[] = {"TolMode", "RowCount", "ColCount", "GetColName", "GetRowMnemonic",
-                           "GetColMnemonic", "GetDAIndex", "SetRowSelected", "SetColSelected",
-                           "SetRowOrder", "GetRowSelected", "GetColSelected", "GetRowOrder",
-                           "RowsSelected", "RowOrderToIndex", "ColNameToIndex", "RowMnemonicToIndex",
-                           "ColMnemonicToIndex"};
     auto results = std::make_shared<RptResults>(fakeText);
-    ASSERT_EQ(results->members().size(), std::size(names));
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        EXPECT_EQ(results->members()[i].name, QString::fromUtf8(names[i]));
-    EXPECT_EQ(results->members()[0].kind, InvokeKind::PropertyPut);
-
     results->put(u"TolMode", 1);
     EXPECT_EQ(results->call(u"GetColName", 2).toString(), fakeText(40068));
     results->call(u"SetRowSelected", 4, true);

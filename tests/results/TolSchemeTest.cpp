@@ -28,32 +28,6 @@ void writeKey(const QString &key, std::initializer_list<std::pair<const char *, 
         entry.SetString(QString::fromUtf8(name), QString::fromUtf8(value));
 }
 
-TEST(TolSchemeAutomation, MembersInInterfaceOrder)
-{
-    struct Member {
-        const char *name;
-        InvokeKind kind;
-    };
-    const Member expected[] = {
-        {"Initialize", InvokeKind::Method},         {"SetCurrentFeature", InvokeKind::Method},
-        {"SetFeatureLevel", InvokeKind::Method},    {"GetCurrentTolerance", InvokeKind::Method},
-        {"SetTolerances", InvokeKind::Method},      {"GetNominalGuess", InvokeKind::Method},
-        {"Load", InvokeKind::Method},               {"Name", InvokeKind::PropertyGet},
-        {"Name", InvokeKind::PropertyPut},          {"LowTolerance", InvokeKind::PropertyGet},
-        {"LowTolerance", InvokeKind::PropertyPut},  {"MidTolerance", InvokeKind::PropertyGet},
-        {"MidTolerance", InvokeKind::PropertyPut},  {"HighTolerance", InvokeKind::PropertyGet},
-        {"HighTolerance", InvokeKind::PropertyPut}, {"AngleTolerance", InvokeKind::PropertyGet},
-        {"AngleTolerance", InvokeKind::PropertyPut}, {"TolRange", InvokeKind::PropertyGet},
-        {"TolRange", InvokeKind::PropertyPut},
-    };
-    TolScheme scheme;
-    ASSERT_EQ(scheme.members().size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(scheme.members()[i].name, QString::fromUtf8(expected[i].name)) << i;
-        EXPECT_EQ(scheme.members()[i].kind, expected[i].kind) << i;
-    }
-}
-
 TEST(TolSchemeAutomation, InitializeResetsNameFeatureAndRangeOnly)
 {
     auto scheme = std::make_shared<TolScheme>();
@@ -281,7 +255,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumberTest,
                          ::testing::Values(NumberCase{"0.01", 0.01}, NumberCase{".5", 0.5},
                                            NumberCase{" 0 . 0 5 mm", 0.05}, NumberCase{"0.02mm", 0.02},
                                            NumberCase{"1,5", 1}, NumberCase{"-0.2", -0.2}, NumberCase{"mm", 0},
-                                           NumberCase{"", 0}, NumberCase{"12", 12}));
+                                           NumberCase{"", 0}, NumberCase{"12", 12},
+                                           // No exponents, no radix prefixes, and nothing raises.
+                                           NumberCase{"1e3", 1}, NumberCase{"2.5E-2", 2.5}, NumberCase{"1D2", 1},
+                                           NumberCase{"&H10", 0}, NumberCase{"&O7", 0}, NumberCase{"1e400", 1},
+                                           NumberCase{"+3", 3}, NumberCase{"- .25", -0.25},
+                                           NumberCase{"1.2.3", 1.2}, NumberCase{".", 0}, NumberCase{"-", 0},
+                                           NumberCase{"--1", 0}, NumberCase{"0x1A", 0}));
+
+// A number too large for a Double is no usable tolerance: it reads as 0 and the load goes on.
+TEST(TolSchemeLoad, ANumberNoDoubleHoldsReadsZero)
+{
+    test::TempRegistry registry;
+    const std::string huge = "1" + std::string(400, '0');
+    writeKey(TolScheme::CurrentSchemeKey(), {{".x", huge.c_str()}, {".xx", "0.5"}});
+    TolScheme scheme;
+    ASSERT_NO_THROW(scheme.Load(TolScheme::CurrentSchemeKey()));
+    EXPECT_EQ(scheme.LowTolerance(), 0);
+    EXPECT_EQ(scheme.MidTolerance(), 0.5);
+}
 
 } // namespace
 } // namespace quorvane

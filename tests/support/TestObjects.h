@@ -2,8 +2,10 @@
 
 // Small automation classes for exercising the automation layer.
 
-#include "automation/DispatchObject.h"
-#include "automation/VariantArray.h"
+#include "automation/Bind.h"
+
+#include <optional>
+#include <stdexcept>
 
 namespace quorvane::test {
 
@@ -14,25 +16,16 @@ public:
     static const DispatchTable<Counter> &dispatchTable()
     {
         static const DispatchTable<Counter> table(QStringLiteral("_Counter"), {
-            Members::method("Add", {{"amount", VarType::Int32}}, VarType::Int32,
-                            [](Counter &c, Args &a) -> Variant { return c.value += a[0].toInt32(); }),
-            Members::get("Value", VarType::Int32, [](Counter &c, Args &) -> Variant { return c.value; }),
-            Members::put("Value", {"v", VarType::Int32},
-                         [](Counter &c, Args &a) -> Variant { c.value = a[0].toInt32(); return {}; }),
-            Members::method("Swap", {{"a", VarType::Empty, true}, {"b", VarType::Empty, true}}, VarType::Empty,
-                            [](Counter &, Args &a) -> Variant { std::swap(a[0], a[1]); return {}; }),
-            Members::method("Greet", {{"name", VarType::String}, {"greeting", VarType::String, false, true}},
-                            VarType::String, [](Counter &, Args &a) -> Variant {
-                                const QString g = a.passed(1) ? a[1].toString() : QStringLiteral("Hello");
-                                return g + QStringLiteral(", ") + a[0].toString();
-                            }),
-            Members::get("Name", VarType::String, [](Counter &, Args &) -> Variant { return "counter"; }),
-            Members::get("Peer", VarType::Object, [](Counter &c, Args &) -> Variant { return c.peer; }),
-            Members::putRef("Peer", {"p", VarType::Object},
-                            [](Counter &c, Args &a) -> Variant { c.peer = a[0].toObject(); return {}; }),
-            Members::method("Fail", {}, VarType::Empty, [](Counter &, Args &) -> Variant {
-                throw std::runtime_error("boom");
-            }),
+            Bind::method("Add", [](Counter &c, int32_t amount) { return c.value += amount; }, {"amount"}),
+            Bind::property("Value", &Counter::value, "v"),
+            Bind::method("Swap", [](Counter &, Variant &a, Variant &b) { std::swap(a, b); }, {"a", "b"}),
+            Bind::method("Greet", [](Counter &, const QString &name, std::optional<QString> greeting) {
+                return greeting.value_or(QStringLiteral("Hello")) + QStringLiteral(", ") + name;
+            }, {"name", Bind::optional("greeting")}),
+            Bind::get("Name", [](Counter &) { return QStringLiteral("counter"); }),
+            Bind::get("Peer", &Counter::peer),
+            Bind::putRef("Peer", &Counter::peer, "p"),
+            Bind::method("Fail", [](Counter &) { throw std::runtime_error("boom"); }),
         });
         return table;
     }

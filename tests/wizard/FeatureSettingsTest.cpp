@@ -1,7 +1,7 @@
 #include "wizard/FeatureSettings.h"
 
 #include "automation/AutomationError.h"
-#include "automation/DispatchObject.h"
+#include "automation/Bind.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/RegEntry.h"
@@ -25,11 +25,11 @@ public:
     static const DispatchTable<FakeContext> &dispatchTable()
     {
         static const DispatchTable<FakeContext> table(QStringLiteral("_Context"), {
-            Members::get("UserKey", VarType::String, [](FakeContext &c, Args &) -> Variant {
+            Bind::get("UserKey", [](FakeContext &c) {
                 ++c.userKeyReads;
                 return c.userKey;
             }),
-            Members::get("ProgramInformationFile", VarType::String, [](FakeContext &c, Args &) -> Variant {
+            Bind::get("ProgramInformationFile", [](FakeContext &c) {
                 ++c.fileReads;
                 return c.informationFile;
             }),

@@ -196,14 +196,14 @@ TEST_F(RegEntryTest, TestKeyLeavesTheHeldKeyAlone)
 
 TEST(RegEntryStore, CreateKeyInAStoreThatCannotBeCreatedRaises5000)
 {
-    qputenv("QUORVANE_REGISTRY", "/proc/quorvane-no-such-dir/registry.sqlite");
+    const ScopedOverride<QString> unusable(RegistryStore::installedPath(),
+                                           QStringLiteral("/proc/quorvane-no-such-dir/registry.sqlite"));
     RegEntry entry;
     expectError([&] { entry.CreateKey(QStringLiteral("A\\B")); }, 5000,
                 QStringLiteral("RegEntry.CreateInternal"), QStringLiteral("Unable to create key: SOFTWARE"));
     EXPECT_EQ(entry.KeyHandle(), 0);
     // Reading the store that is not there gives nothing and raises nothing.
     EXPECT_FALSE(entry.TestKey(QStringLiteral("A")));
-    qunsetenv("QUORVANE_REGISTRY");
 }
 
 TEST_F(RegEntryTest, SetStringOnAKeyDeletedMeanwhileRaises5002)
@@ -390,6 +390,7 @@ TEST(RegistryChild, Writer)
     const QString role = test::childRole();
     if (role.isEmpty())
         GTEST_SKIP() << "runs as a child of RegistryProcesses";
+    const auto registry = RegistryStore::installDefault();
     RegEntry entry;
     for (int i = 0; i < ValuesPerWriter; ++i) {
         entry.CreateKey(QStringLiteral("Shared"));
@@ -403,7 +404,9 @@ TEST(RegistryChild, Writer)
 TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing)
 {
     TempRegistry registry;
-    test::runChildren(QStringLiteral("RegistryChild.Writer"), {QStringLiteral("a"), QStringLiteral("b")});
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QUORVANE_REGISTRY"), registry.path());
+    test::runChildren(QStringLiteral("RegistryChild.Writer"), {QStringLiteral("a"), QStringLiteral("b")}, env);
     RegEntry entry;
     entry.OpenKey(QStringLiteral("Shared"));
     Variant values;
@@ -432,14 +435,13 @@ TEST(RegEntryStore, AStoreThatBecomesWritableWorksWithoutARestart)
     QFile blocker(blocked);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("QUORVANE_REGISTRY", (blocked + QStringLiteral("/registry.sqlite")).toUtf8());
+    const ScopedOverride<QString> installed(RegistryStore::installedPath(), blocked + QStringLiteral("/registry.sqlite"));
     RegEntry entry;
     EXPECT_THROW(entry.CreateKey(QStringLiteral("A")), AutomationError);
     QFile::remove(blocked);
     entry.CreateKey(QStringLiteral("A"));
     entry.SetString(QStringLiteral("v"), QStringLiteral("1"));
     EXPECT_EQ(entry.GetString(QStringLiteral("v")), u"1");
-    qunsetenv("QUORVANE_REGISTRY");
 }
 
 } // namespace

@@ -149,7 +149,8 @@ TEST_F(ResStringsTest, FallsBackToTheInstallationBinDirectory)
 
 TEST_F(ResStringsTest, RegistryErrorsReachTheCaller)
 {
-    qputenv("QUORVANE_REGISTRY", "/proc/quorvane-no-such-dir/registry.sqlite");
+    const ScopedOverride<QString> unusable(RegistryStore::installedPath(),
+                                           QStringLiteral("/proc/quorvane-no-such-dir/registry.sqlite"));
     try {
         GetResString(112042);
         ADD_FAILURE() << "no error raised";

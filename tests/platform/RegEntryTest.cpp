@@ -185,6 +185,20 @@ TEST_F(RegEntryTest, OpenKeyOfAMissingKeyRaises5001AndHoldsNothing)
     EXPECT_EQ(entry.KeyHandle(), 0);
 }
 
+TEST_F(RegEntryTest, CreateKeyOpensTheSameKeyWhateverEmptyLevelsThePathHas)
+{
+    entry.CreateKey(QStringLiteral("A\\B"));
+    const int64_t key = entry.KeyHandle();
+    ASSERT_NE(key, 0);
+    for (const char *spelling : {"A\\\\B", "A\\B\\", "\\A\\B", "A\\\\\\b\\\\"}) {
+        entry.CreateKey(QString::fromUtf8(spelling));
+        EXPECT_EQ(entry.KeyHandle(), key) << spelling;
+    }
+    QStringList keys;
+    entry.OpenKey(QStringLiteral("A"));
+    EXPECT_EQ(entry.Query(keys), 1);
+}
+
 TEST_F(RegEntryTest, TestKeyLeavesTheHeldKeyAlone)
 {
     entry.CreateKey(QStringLiteral("Held"));
@@ -274,7 +288,8 @@ TEST_F(RegEntryTest, QueryValuesGivesNamesAndDataInWritingOrder)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(a.at(0, i).toString(), QString::fromUtf8(names[i]));
         EXPECT_EQ(a.at(1, i).toString(), QString::fromUtf8(data[i]));
-        EXPECT_TRUE(a.at(2, i).isEmpty());
+        EXPECT_TRUE(a.at(2, i).isString()); // an array of strings: the unused row holds ""
+        EXPECT_EQ(a.at(2, i).toString(), u"");
     }
 }
 
@@ -285,7 +300,8 @@ TEST_F(RegEntryTest, QueryValuesOfAKeyWithoutValues)
     EXPECT_EQ(entry.QueryValues(values), 0);
     ASSERT_TRUE(values.isArray());
     EXPECT_EQ(values.array().upperBound(2), 0);
-    EXPECT_TRUE(values.array().at(0, 0).isEmpty());
+    EXPECT_TRUE(values.array().at(0, 0).isString());
+    EXPECT_EQ(values.array().at(0, 0).toString(), u"");
 }
 
 // ---- copy -------------------------------------------------------------------------------

@@ -141,6 +141,9 @@ struct Location {
 
 Location locate(const QByteArray &bytes, const std::vector<Line> &lines, QStringView section, QStringView key)
 {
+    // Blanks around the names asked for are ignored, as they are around the names in the file.
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     Location at;
     bool inSection = false;
     for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
@@ -167,14 +170,15 @@ Location locate(const QByteArray &bytes, const std::vector<Line> &lines, QString
 
 bool hasLineBreak(const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); }
 
-// A key name as a reader sees it at the start of its line (blanks and a byte-order mark
-// dropped): a name that would read as a section or a comment there cannot be written.
+// A key name must read back as itself at the start of its line: a name that would read as a
+// section or a comment there cannot be written.
 bool isWritableKey(const QString &key)
 {
-    QStringView name = trimBlanks(key);
-    if (name.startsWith(QChar(0xFEFF)))
-        name = trimBlanks(name.mid(1));
-    return !name.isEmpty() && !name.startsWith(u'[') && !name.startsWith(u';') && !key.contains(u'=');
+    // A line's leading byte-order mark is dropped when it is read, so a name starting with one
+    // could never be read back.
+    const QStringView name = trimBlanks(key);
+    return !name.isEmpty() && !name.startsWith(u'[') && !name.startsWith(u';') && !name.startsWith(QChar(0xFEFF))
+           && !key.contains(u'=');
 }
 
 // The writers' lock: an advisory lock (flock) on <file>.lock. The kernel drops it when its owner

@@ -174,6 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniRefused,
                                            RefusedCase{"S", "[T]", "v"}, RefusedCase{"S", ";k", "v"},
                                            RefusedCase{"", "k", "v"}, RefusedCase{"S", " ", "v"}));
 
+// Blanks around the names asked for count as little as blanks around the names in the file.
+TEST_F(IniFileTest, BlanksAroundAskedNamesAreIgnored)
+{
+    writeAll(file, "[S]\nk=1\n");
+    EXPECT_EQ(ReadIniString(file, QStringLiteral(" S\t"), QStringLiteral("\tk ")), u"1");
+    ASSERT_EQ(WriteIniString(file, QStringLiteral(" S "), QStringLiteral(" k "), QStringLiteral("2")), 1);
+    EXPECT_EQ(readAll(file), QByteArray("[S]\nk=2\n"));
+    ASSERT_EQ(WriteIniString(file, QStringLiteral("S"), QStringLiteral(" j "), QStringLiteral("3")), 1);
+    EXPECT_EQ(ReadIniString(file, QStringLiteral("S"), QStringLiteral(" j ")), u"3");
+    // A line's leading byte-order mark is not part of its key, so a key starting with one would
+    // never read back: refused.
+    const QByteArray before = readAll(file);
+    EXPECT_EQ(WriteIniString(file, QStringLiteral("S"), QChar(0xFEFF) + QStringLiteral("\tk"), QStringLiteral("v")), 0);
+    EXPECT_EQ(readAll(file), before);
+}
+
 TEST_F(IniFileTest, WriteKeepsThePermissionsOfTheFile)
 {
     writeAll(file, "[S]\nk=1\n");

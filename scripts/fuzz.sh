@@ -17,8 +17,13 @@ esac
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 
+targets=""
+for dir in fuzz/*/fuzz_*/; do
+    targets="$targets $(basename "$dir")"
+done
 cmake --preset fuzz
-cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-2}"
+# shellcheck disable=SC2086 # one word per target
+cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-2}" --target $targets
 
 status=0
 summary=""

@@ -54,7 +54,7 @@ for dir in fuzz/*/fuzz_*/; do
         result="FINDING (see $log and $findings/)"
         status=1
     fi
-    done_line=$(grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1 || true)
+    done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
     rate=$(grep -E '^stat::average_exec_per_sec' "$log" | sed 's/.*: *//' || true)
     line="$target: $result; ${rate:-?} exec/s; ${done_line:-no final line}"
     echo "$line"

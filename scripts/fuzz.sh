@@ -25,6 +25,11 @@ cmake --preset fuzz
 # shellcheck disable=SC2086 # one word per target
 cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-2}" --target $targets
 
+# The settings-file target writes a file per input; in memory that costs no disk syncs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+
 status=0
 summary=""
 for dir in fuzz/*/fuzz_*/; do

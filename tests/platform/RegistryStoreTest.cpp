@@ -85,8 +85,9 @@ TEST_F(RegistryStoreTest, DeletesKeysDeeperThanAnyRecursionLimit)
 // for it under the busy timeout instead of failing.
 TEST_F(RegistryStoreTest, CreationWaitsForAnotherConnectionSettingTheFileUp)
 {
+    int round = 0;
     for (const char *hold : {"BEGIN IMMEDIATE", "BEGIN; SELECT count(*) FROM sqlite_master", "BEGIN EXCLUSIVE"}) {
-        QFile::remove(path);
+        const QString path = dir.filePath(QStringLiteral("new%1.sqlite").arg(++round));
         sqlite3 *other = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "PRAGMA user_version=0", nullptr, nullptr, nullptr), SQLITE_OK);

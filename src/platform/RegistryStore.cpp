@@ -210,20 +210,25 @@ QString RegistryStore::problem()
         return because(QStringLiteral("it is a directory"));
     if (!openForReading())
         return because(m_openError);
-    // The header, then every page: a store cut short reads its first page fine.
-    for (const char *sql : {"SELECT count(*) FROM sqlite_master", "PRAGMA quick_check(1)"}) {
+    // The header first, then every page: a store cut short still reads its first page fine.
+    // Only a store that already failed a read is checked, so the full check costs nothing on
+    // the normal path.
+    const auto firstResult = [&](const char *sql, QString *result) -> QString {
         sqlite3_stmt *stmt = nullptr;
         int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
-        QString result;
         if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            *result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        const QString error = rc == SQLITE_ROW ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW)
-            return because(error);
-        if (sql[0] == 'P' && result != u"ok")
-            return because(QStringLiteral("database disk image is malformed (%1)").arg(result));
-    }
+        return error;
+    };
+    QString result;
+    if (const QString error = firstResult("SELECT count(*) FROM sqlite_master", &result); !error.isEmpty())
+        return because(error);
+    if (const QString error = firstResult("PRAGMA quick_check(1)", &result); !error.isEmpty())
+        return because(error);
+    if (result != u"ok")
+        return because(QStringLiteral("database disk image is malformed (%1)").arg(result));
     return {};
 }
 

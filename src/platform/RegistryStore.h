@@ -91,7 +91,8 @@ public:
     const QString &path() const { return m_path; }
 
     // Why this store cannot be read, naming the file (not a database, damaged, a directory, not
-    // readable), or "" when it can be read or does not exist yet.
+    // readable), or "" when it can be read or does not exist yet. Checks every page: meant for
+    // explaining a failed read, not for every read.
     QString problem();
 
     // A key path relative to a parent, components separated by "\"; a trailing "\" is ignored,

@@ -100,7 +100,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const ScopedOverride<QString> registry(RegistryStore::installedPath(), dir.filePath(QStringLiteral("registry.db")));
+    const quorvane::ScopedOverride<QString> registry(quorvane::RegistryStore::installedPath(),
+                                                     dir.filePath(QStringLiteral("registry.db")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

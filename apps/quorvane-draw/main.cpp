@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <algorithm>
 #include <optional>
 
 using namespace quorvane;
@@ -105,6 +106,33 @@ void drive(PartGraphic &pg, const DispatchPtr &surface, const Options &o, bool s
     pg.call(u"GraphicDraw");
 }
 
+// The touch points the picture will have: the asked number held to the type's bounds.
+int16_t pointCount(const Options &o)
+{
+    return std::min(std::max(o.points, PartGraphic::fewestPoints(o.type)), PartGraphic::mostPoints(o.type));
+}
+
+// A point number past the picture's last point would mark nothing: name it.
+std::optional<QString> pointOutOfRange(const Options &o)
+{
+    const int16_t count = pointCount(o);
+    for (const int16_t m : o.measured) {
+        if (m > count)
+            return QStringLiteral("--measured %1 is past the last point (%2) of this picture").arg(m).arg(count);
+    }
+    if (o.selected > count)
+        return QStringLiteral("--selected %1 is past the last point (%2) of this picture").arg(o.selected).arg(count);
+    return std::nullopt;
+}
+
+// The tool reports its own problems on stderr itself; what Qt logs as warnings on the way (a
+// missing XDG_RUNTIME_DIR, font probing) says nothing to the person drawing and is left out.
+void quietQtWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 int render(const Options &o, QSize size, const QString &output, QTextStream &err)
 {
     auto surface = std::make_shared<RasterSurface>(size);
@@ -123,6 +151,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtWarnings);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quorvane-draw"));
     QTextStream out(stdout);
@@ -133,7 +162,7 @@ int main(int argc, char **argv)
         "Draws the schematic of a feature with its touch points, as the measure wizard shows it.\n"
         "Types: 0 point, 1 line, 2 plane, 3 circle, 4 ellipse, 5 cylinder, 6 sphere, 7 cone, 8 width,\n"
         "9 offsetplane, 10 stepcylinder, 11 circularplane, 12 radialpoint (number or name)."));
-    parser.addHelpOption();
+    const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption typeOpt({"t", "type"}, "Graphic type, number or name.", "type");
     const QCommandLineOption pointsOpt({"n", "points"}, "Number of touch points (held to the type's bounds).", "n");
     const QCommandLineOption outputOpt({"o", "output"}, "PNG file to write.", "file");
@@ -143,20 +172,24 @@ int main(int argc, char **argv)
     const QCommandLineOption vectorOpt("vector", "Draw the direction arrow where the type has one.");
     const QCommandLineOption noPlaneOpt("no-plane", "Leave out the reference plane of point and line.");
     const QCommandLineOption noPointsOpt("no-points", "Leave out the point markers.");
-    const QCommandLineOption measuredOpt("measured", "Points shown as measured, e.g. 1,2.", "list");
-    const QCommandLineOption selectedOpt("selected", "Point shown as the next to take.", "n");
+    const QCommandLineOption measuredOpt("measured", "Points shown as measured, e.g. 1,2 (each one of the picture's points).", "list");
+    const QCommandLineOption selectedOpt("selected", "Point shown as the next to take (one of the picture's points).", "n");
     const QCommandLineOption colourOpt("color", "Pen colour, #RRGGBB or 0xBBGGRR (default #0000FF).", "colour");
     const QCommandLineOption penOpt("pen-width", "Pen width in pixels put back after each marker (default 1).", "n", "1");
     const QCommandLineOption logOpt("log", "Print the surface member calls instead of drawing.");
     const QCommandLineOption galleryOpt("gallery", "Render every type into this folder (type-NN-name.png).", "dir");
     parser.addOptions({typeOpt, pointsOpt, outputOpt, sizeOpt, tppOpt, crossOpt, vectorOpt, noPlaneOpt, noPointsOpt,
                        measuredOpt, selectedOpt, colourOpt, penOpt, logOpt, galleryOpt});
-    parser.process(app);
-
     auto usage = [&](const QString &message) {
         err << "quorvane-draw: " << message << "\n" << "Try 'quorvane-draw --help'.\n";
         return 2;
     };
+    if (!parser.parse(app.arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(helpOpt) || parser.isSet(QStringLiteral("help-all"))) {
+        out << parser.helpText();
+        return 0;
+    }
     if (!parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
@@ -221,6 +254,12 @@ int main(int argc, char **argv)
                 g.type = t.code;
                 if (!parser.isSet(pointsOpt))
                     g.points = t.galleryPoints;
+                // One set of marks for pictures with different point counts: each picture shows
+                // the marks it has points for.
+                const int16_t count = pointCount(g);
+                g.measured.removeIf([&](int16_t m) { return m > count; });
+                if (g.selected > count)
+                    g.selected = 0;
                 // The line's arrow stands on the plane's top edge and, at the wizard's scale,
                 // reaches past the top of the box; the wizard shows arrows on offset planes only.
                 if (t.code == schematic::Line)
@@ -239,6 +278,8 @@ int main(int argc, char **argv)
         if (!type)
             return usage(QStringLiteral("unknown type '%1'").arg(parser.value(typeOpt)));
         o.type = *type;
+        if (const auto problem = pointOutOfRange(o))
+            return usage(*problem);
         if (parser.isSet(logOpt)) {
             auto surface = std::make_shared<RecordingSurface>(float(size.width() * tpp), float(size.height() * tpp));
             PartGraphic pg;

@@ -4,6 +4,7 @@
 #include "automation/ClassRegistry.h"
 #include "automation/InterfaceListing.h"
 #include "host/ScriptedHost.h"
+#include "platform/RegistryStore.h"
 #include "AllClasses.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,8 @@ void usage(FILE *to)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Creating a class may read the settings store: the program's default one.
+    const auto registry = quorvane::RegistryStore::installDefault();
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
         usage(stdout);

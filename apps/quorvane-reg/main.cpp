@@ -138,6 +138,21 @@ void printKey(RegistryStore &store, int64_t id, const QString &name, bool recurs
     }
 }
 
+// The key's full name with each level spelled as stored, whatever the case it was asked by.
+QString storedName(RegistryStore &store, RegistryStore::Hive hive, const QString &path)
+{
+    QString name = RegistryStore::hiveName(hive);
+    int64_t walk = hive;
+    for (const QString &part : RegistryStore::splitPath(path).value_or(QStringList())) {
+        const auto level = store.findKey(walk, part);
+        if (!level)
+            return name + u'\\' + path;
+        walk = *level;
+        name += u'\\' + store.keyName(walk);
+    }
+    return name;
+}
+
 int run(const QStringList &argv)
 {
     QString storePath;
@@ -194,11 +209,15 @@ int run(const QStringList &argv)
     if (command.isEmpty())
         return usageError(QStringLiteral("no command given"));
 
-    if (storePath.isEmpty())
-        storePath = qEnvironmentVariable("QUORVANE_REGISTRY");
-    if (storePath.isEmpty())
-        storePath = RegistryStore::defaultPath();
-    RegistryStore store(storePath);
+    const ScopedOverride<QString> installed(RegistryStore::installedPath(),
+                                            storePath.isEmpty() ? RegistryStore::defaultLocation() : storePath);
+    RegistryStore &store = *RegistryStore::current();
+
+    // A key that cannot be found in a store that cannot be read is the store's fault: say why.
+    auto missingKey = [&](const QString &key) {
+        const QString problem = store.problem();
+        return failure(problem.isEmpty() ? QStringLiteral("no such key: %1").arg(key) : problem);
+    };
 
     auto keyArgument = [&]() -> std::optional<std::pair<RegistryStore::Hive, QString>> {
         return RegFile::splitKeyName(a.positional.value(0));
@@ -214,7 +233,7 @@ int run(const QStringList &argv)
                 return usageError(QStringLiteral("unknown hive or invalid key: %1").arg(a.positional[0]));
             const auto id = store.findKey(key->first, key->second);
             if (!id)
-                return failure(QStringLiteral("no such key: %1").arg(a.positional[0]));
+                return missingKey(a.positional[0]);
             if (a.value) {
                 const auto v = store.value(*id, *a.value);
                 if (!v)
@@ -222,10 +241,7 @@ int run(const QStringList &argv)
                 out() << dataText(*v) << '\n';
                 return ExitOk;
             }
-            QString name = RegistryStore::hiveName(key->first);
-            if (!key->second.isEmpty())
-                name += u'\\' + key->second;
-            printKey(store, *id, name, a.recursive);
+            printKey(store, *id, storedName(store, key->first, key->second), a.recursive);
             return ExitOk;
         }
         if (command == u"add") {
@@ -269,7 +285,7 @@ int run(const QStringList &argv)
                 return usageError(QStringLiteral("unknown hive or invalid key (a hive cannot be deleted): %1").arg(a.positional.value(0)));
             const auto id = store.findKey(key->first, key->second);
             if (!id)
-                return failure(QStringLiteral("no such key: %1").arg(a.positional[0]));
+                return missingKey(a.positional[0]);
             if (a.value) {
                 if (!store.deleteValue(*id, *a.value))
                     return failure(QStringLiteral("no such value: %1").arg(a.value->isEmpty() ? QStringLiteral("(Default)") : *a.value));
@@ -286,7 +302,7 @@ int run(const QStringList &argv)
                 return usageError(QStringLiteral("unknown hive or invalid key: %1").arg(a.positional[0]));
             const auto text = RegFile::exportKey(store, key->first, key->second, a.regedit4);
             if (!text)
-                return failure(QStringLiteral("no such key: %1").arg(a.positional[0]));
+                return missingKey(a.positional[0]);
             QFile file;
             const bool opened = a.positional[1] == u"-" ? file.open(stdout, QIODevice::WriteOnly)
                                                         : (file.setFileName(a.positional[1]), file.open(QIODevice::WriteOnly | QIODevice::Truncate));

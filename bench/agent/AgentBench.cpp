@@ -7,6 +7,7 @@
 #include "featurelib/FeatureLibraryClasses.h"
 #include "host/HostClasses.h"
 #include "host/ScriptedHost.h"
+#include "platform/RegistryStore.h"
 #include "platform/Waiter.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("QUORVANE_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toUtf8());
+    const quorvane::ScopedOverride<QString> registry(quorvane::RegistryStore::installedPath(),
+                                                     dir.filePath(QStringLiteral("registry.db")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,10 +1,12 @@
 // Costs of the lookups the agent makes all the time: a cached localized text, a registry value
 // from a warm store, and a key of a 500-line program information file. Every store and file is
 // temporary; the user's own are never touched.
+#include "automation/ScopedOverride.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/RegEntry.h"
 #include "platform/ResStrings.h"
+#include "platform/RegistryStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +24,6 @@ class Environment {
 public:
     Environment()
     {
-        qputenv("QUORVANE_REGISTRY", m_dir.filePath(QStringLiteral("registry.sqlite")).toUtf8());
         RegEntry common;
         common.CreateKey(QStringLiteral("Common"));
         common.SetString(QStringLiteral("InstallDirectory"), QStringLiteral("/opt/quorvane"));
@@ -44,6 +45,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ScopedOverride<QString> m_registry{RegistryStore::installedPath(), m_dir.filePath(QStringLiteral("registry.sqlite"))};
     QString m_ini;
 };
 

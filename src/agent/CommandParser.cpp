@@ -31,15 +31,22 @@ std::optional<int32_t> positionOf(const Variant &index)
     }
 }
 
+// The form a parameter name is indexed and looked up by. Upper and lower case do not map back
+// onto each other for every letter (the theta symbol lowers to a theta whose capital is another
+// letter; the Kelvin sign lowers to k), so one direction or a plain case fold would leave some
+// spellings of a stored name unreachable; lowering, raising, lowering again and folding brings
+// every spelling of a name to the same text.
+QString lookupName(const QString &name) { return name.toLower().toUpper().toLower().toCaseFolded(); }
+
 } // namespace
 
 bool CommandParser::addParameter(const QString &key, const QString &value)
 {
-    const QString upper = key.toUpper();
-    if (m_keyIndex.contains(upper))
+    const QString folded = lookupName(key);
+    if (m_keyIndex.contains(folded))
         return false;
-    m_keyIndex.insert(upper, qsizetype(m_parameters.size()));
-    m_parameters.push_back({upper, value});
+    m_keyIndex.insert(folded, qsizetype(m_parameters.size()));
+    m_parameters.push_back({key.toUpper(), value});
     return true;
 }
 
@@ -186,7 +193,7 @@ qsizetype CommandParser::find(const Variant &key) const
         return *position >= 1 && qsizetype(*position) <= qsizetype(m_parameters.size()) ? *position - 1 : -1;
     if (!key.isString())
         return -1;
-    return m_keyIndex.value(key.toString().toUpper(), -1);
+    return m_keyIndex.value(lookupName(key.toString()), -1);
 }
 
 QString CommandParser::argument(const Variant &index) const

@@ -16,8 +16,8 @@ namespace quorvane {
 // value) and N with the value `x y`.
 //
 // Only space, "/", "=" and the double quote are special; a tab is an ordinary character.
-// Parameter names are stored upper-cased and looked up without case; argument texts and values
-// keep their case. Inside quotes "/" takes the next character literally (`"a/"b"` is `a"b`).
+// Parameter names are stored upper-cased and looked up without case (every spelling that differs
+// only in case finds the name, for any letter); argument texts and values keep their case. Inside quotes "/" takes the next character literally (`"a/"b"` is `a"b`).
 //
 // parse() never throws. It returns false at the first syntax error, an unterminated quote or a
 // repeated parameter name, and keeps whatever it stored before; callers that only want the
@@ -25,10 +25,10 @@ namespace quorvane {
 //
 // Two cases the grammar leaves open are settled here:
 // - A lone "/" at the very end (an empty parameter name) fails, as "/" followed by a space does.
-// - Hosts written against the 16-bit position counter of earlier agents can't send more than
-//   32,767 characters. A longer text is scanned up to that position (so its keyword and early
-//   switches still count) and then the parse fails; whatever was pending at that point, such as
-//   an argument still being read, is not stored.
+// - A command string holds at most 32,767 characters: the host counts positions in a signed
+//   16-bit number, so it cannot hand over anything longer intact. A longer text is scanned up to
+//   that position (so its keyword and early switches still count) and then the parse fails;
+//   whatever was pending at that point, such as an argument still being read, is not stored.
 class CommandParser {
 public:
     static constexpr qsizetype MaxLength = 32767;
@@ -62,7 +62,7 @@ private:
 
     QStringList m_arguments;
     std::vector<Parameter> m_parameters;
-    QHash<QString, qsizetype> m_keyIndex; // upper-cased key -> index
+    QHash<QString, qsizetype> m_keyIndex; // lookup form of the key -> index
 };
 
 } // namespace quorvane

@@ -3,11 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QDeadlineTimer>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThread>
 
-#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 namespace quorvane {
@@ -65,31 +70,36 @@ struct Parsed {
     QString value; // key value, blanks and one pair of quotes removed
 };
 
-// The file's text encoding: UTF-8 unless its bytes are not valid UTF-8, then Latin-1, so that a
-// file written by an 8-bit program still reads and is written back byte for byte.
-struct Codec {
-    bool utf8 = true;
-    QString decode(QByteArrayView bytes) const
-    {
-        return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
-    }
-    std::optional<QByteArray> encode(const QString &text) const
-    {
-        if (utf8)
-            return text.toUtf8();
-        for (const QChar c : text) {
-            if (c.unicode() > 0xFF)
-                return std::nullopt;
-        }
-        return text.toLatin1();
-    }
-};
-
-Codec detectCodec(const QByteArray &bytes)
+// Text encoding, decided line by line: a line whose bytes are valid UTF-8 is UTF-8, any other
+// line Latin-1 (a file written by an 8-bit program). A write only ever replaces or adds whole
+// lines, so no write can change how any other line reads; a rule over the whole file would let
+// one cut-off character, or the one 8-bit line being replaced, switch every other line between
+// the two readings.
+bool isUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)QString(decoder(bytes));
-    return Codec{!decoder.hasError()};
+    return !decoder.hasError();
+}
+
+QString decodeLine(QByteArrayView bytes) { return isUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes); }
+
+// The bytes of a line we write. A file that already holds 8-bit lines gets Latin-1, which the
+// program that wrote them can read, as long as the text fits and reads back the same (a Latin-1
+// line that happens to be valid UTF-8 would read as UTF-8); every other line is UTF-8.
+QByteArray encodeLine(const QString &text, bool fileHas8BitLines)
+{
+    if (fileHas8BitLines) {
+        bool fits = true;
+        for (const QChar c : text)
+            fits = fits && c.unicode() <= 0xFF;
+        if (fits) {
+            const QByteArray latin1 = text.toLatin1();
+            if (decodeLine(latin1) == text)
+                return latin1;
+        }
+    }
+    return text.toUtf8();
 }
 
 Parsed parseLine(const QString &text)
@@ -129,14 +139,16 @@ struct Location {
     QString value;
 };
 
-Location locate(const QByteArray &bytes, const std::vector<Line> &lines, const Codec &codec,
-                QStringView section, QStringView key)
+Location locate(const QByteArray &bytes, const std::vector<Line> &lines, QStringView section, QStringView key)
 {
+    // Blanks around the names asked for are ignored, as they are around the names in the file.
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     Location at;
     bool inSection = false;
     for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
         const Line &line = lines[std::size_t(i)];
-        const Parsed parsed = parseLine(codec.decode(QByteArrayView(bytes).sliced(line.begin, line.end - line.begin)));
+        const Parsed parsed = parseLine(decodeLine(QByteArrayView(bytes).sliced(line.begin, line.end - line.begin)));
         if (parsed.kind == Kind::Section) {
             if (inSection)
                 break; // only the first matching section counts
@@ -158,6 +170,65 @@ Location locate(const QByteArray &bytes, const std::vector<Line> &lines, const C
 
 bool hasLineBreak(const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); }
 
+// A key name must read back as itself at the start of its line: a name that would read as a
+// section or a comment there cannot be written.
+bool isWritableKey(const QString &key)
+{
+    // A line's leading byte-order mark is dropped when it is read, so a name starting with one
+    // could never be read back.
+    const QStringView name = trimBlanks(key);
+    return !name.isEmpty() && !name.startsWith(u'[') && !name.startsWith(u';') && !name.startsWith(QChar(0xFEFF))
+           && !key.contains(u'=');
+}
+
+// The writers' lock: an advisory lock (flock) on <file>.lock. The kernel drops it when its owner
+// dies, however it dies, so a lock file left behind by a killed writer (empty, or naming a dead
+// process) holds no one up. The owner deletes the lock file before it unlocks; a writer that
+// locked a file that has meanwhile been deleted or replaced locks the new one instead.
+class WriterLock {
+public:
+    explicit WriterLock(const QString &path) : m_path(QFile::encodeName(path)) {}
+    ~WriterLock()
+    {
+        if (m_fd >= 0) {
+            if (m_locked)
+                ::unlink(m_path.constData());
+            ::close(m_fd);
+        }
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+
+    bool lock(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (m_fd < 0)
+                return false;
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held {};
+                struct stat named {};
+                if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev
+                    && held.st_ino == named.st_ino) {
+                    m_locked = true;
+                    return true;
+                }
+            }
+            ::close(m_fd);
+            m_fd = -1;
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(2);
+        }
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
 } // namespace
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key)
@@ -166,8 +237,7 @@ QString ReadIniString(const QString &file, const QString &section, const QString
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = f.readAll();
-    const Codec codec = detectCodec(bytes);
-    const Location at = locate(bytes, splitLines(bytes), codec, section, key);
+    const Location at = locate(bytes, splitLines(bytes), section, key);
     if (at.keyLine < 0)
         return {};
     return at.value.left(ReadBufferChars - 1);
@@ -179,8 +249,7 @@ int16_t WriteIniString(const QString &file, const QString &section, const QStrin
     // a line break in a value would add lines of its own, "]" would end a section name early,
     // "=" would move the split between key and value.
     if (trimBlanks(section).isEmpty() || trimBlanks(key).isEmpty() || hasLineBreak(section)
-        || hasLineBreak(key) || hasLineBreak(value) || section.contains(u']')
-        || key.contains(u'=') || trimBlanks(key).startsWith(u'[') || trimBlanks(key).startsWith(u';'))
+        || hasLineBreak(key) || hasLineBreak(value) || section.contains(u']') || !isWritableKey(key))
         return 0;
 
     const QFileInfo info(file);
@@ -192,9 +261,8 @@ int16_t WriteIniString(const QString &file, const QString &section, const QStrin
         return 0;
 
     // The lock covers read-modify-write, so that two writers of different keys both land.
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(LockTimeoutMs))
+    WriterLock lock(file + QStringLiteral(".lock"));
+    if (!lock.lock(LockTimeoutMs))
         return 0;
 
     QByteArray bytes;
@@ -208,8 +276,10 @@ int16_t WriteIniString(const QString &file, const QString &section, const QStrin
                 return 0;
         }
     }
-    const Codec codec = detectCodec(bytes);
     const std::vector<Line> lines = splitLines(bytes);
+    bool has8BitLines = false;
+    for (const Line &line : lines)
+        has8BitLines = has8BitLines || !isUtf8(QByteArrayView(bytes).sliced(line.begin, line.end - line.begin));
 
     // Line break of the file: the first one it has; a new file gets this platform's "\n".
     QByteArray eol = "\n";
@@ -220,16 +290,12 @@ int16_t WriteIniString(const QString &file, const QString &section, const QStrin
         }
     }
 
-    const Location at = locate(bytes, lines, codec, section, key);
-    const auto keyText = codec.encode(at.keyLine >= 0 ? at.keyName : trimBlanks(key).toString());
-    const auto valueText = codec.encode(value);
-    const auto sectionText = codec.encode(trimBlanks(section).toString());
-    if (!keyText || !valueText || !sectionText)
-        return 0;
-    const QByteArray entry = *keyText + '=' + *valueText;
+    const Location at = locate(bytes, lines, section, key);
+    const QByteArray entry = encodeLine((at.keyLine >= 0 ? at.keyName : trimBlanks(key).toString()) + u'=' + value, has8BitLines);
+    const QByteArray sectionLine = encodeLine(u'[' + trimBlanks(section).toString() + u']', has8BitLines);
 
     QByteArray out;
-    out.reserve(bytes.size() + entry.size() + sectionText->size() + 8);
+    out.reserve(bytes.size() + entry.size() + sectionLine.size() + 8);
     if (at.keyLine >= 0) {
         const Line &line = lines[std::size_t(at.keyLine)];
         out.append(bytes.left(line.begin));
@@ -249,7 +315,7 @@ int16_t WriteIniString(const QString &file, const QString &section, const QStrin
         out.append(bytes);
         if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
             out.append(eol);
-        out.append('[' + *sectionText + ']');
+        out.append(sectionLine);
         out.append(eol);
         out.append(entry);
         out.append(eol);

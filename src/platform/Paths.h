@@ -4,10 +4,10 @@
 
 namespace quorvane {
 
-// Path helpers with the rules of the original Windows routines, on POSIX paths: "/" counts as a
-// separator as "\" does, a separator added to a path follows the style the path already uses
-// ("/" when it has none, "\" after a drive such as "C:"), and an absolute POSIX path is left
-// alone where a drive path would be.
+// Path helpers that treat the host's Windows-style paths (which arrive through settings and the
+// host's properties) and POSIX paths alike: "/" counts as a separator as "\" does, a separator
+// added to a path follows the style the path already uses ("/" when it has none, "\" after a
+// drive such as "C:"), and an absolute POSIX path is left alone where a drive path would be.
 
 // Removes trailing blanks; appends a separator unless the path ends with one.
 void AddBackslash(QString &path);

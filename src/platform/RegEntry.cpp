@@ -5,6 +5,7 @@
 #include "platform/LanguageCode.h"
 
 #include <functional>
+#include <optional>
 
 namespace quorvane {
 
@@ -16,8 +17,9 @@ const QString CopySource = QStringLiteral("RegEntry.CopyInternal");
 const QString SetSource = QStringLiteral("RegEntry.SetValue");
 const QString DeleteSource = QStringLiteral("RegEntry.DeleteInternal");
 
-// The ANSI registry read of the original hands back at most this many bytes; a longer value
-// does not fit and reads as nothing.
+// A value read hands back at most this many bytes, the size of the buffer a Windows ANSI registry
+// read is given; a longer value does not fit and reads as nothing, so that the host and the
+// agent read the same setting the same way.
 constexpr qsizetype ReadLimitBytes = 255;
 
 QString unableToOpen(const QString &what) { return QStringLiteral("Unable to open key: ") + what; }
@@ -57,25 +59,40 @@ QString RegEntry::ValueText(const QByteArray &data, bool *fits)
         *fits = data.size() <= ReadLimitBytes;
     if (data.size() > ReadLimitBytes)
         return {};
+    return WholeValueText(data);
+}
+
+QString RegEntry::WholeValueText(const QByteArray &data)
+{
     QString text = QString::fromUtf8(data);
     if (text.endsWith(QChar(0)))
         text.chop(1);
     return text;
 }
 
+// The levels of a key path to create: empty levels ("A\\\\B", a leading or trailing "\\") name
+// no key, so they are skipped and the path opens the same key as without them.
+std::optional<QStringList> levelsToCreate(const QString &full)
+{
+    QStringList parts = full.split(u'\\', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || !RegistryStore::splitPath(parts.join(u'\\')))
+        return std::nullopt;
+    return parts;
+}
+
 void RegEntry::CreateKey(const QString &key)
 {
     CloseKey();
     const QString full = FullPath(key);
-    const auto parts = RegistryStore::splitPath(full);
+    const auto parts = levelsToCreate(full);
     if (!parts)
         throw AutomationError(ErrCreate, CreateSource, unableToOpen(full));
     int failed = 0;
     try {
         m_key = m_store->createKey(RegistryStore::LocalMachine, *parts, &failed);
     } catch (const RegistryStoreError &) {
-        // The innermost level reports "open", every level above it "create", as the recursive
-        // creation of the original does.
+        // The innermost level reports "open", every level above it "create": each level above
+        // is created on the way down, the last one is what the caller asked to open.
         const bool last = failed >= int(parts->size()) - 1;
         const QString name = parts->value(failed);
         throw AutomationError(ErrCreate, CreateSource, last ? unableToOpen(name) : unableToCreate(name));
@@ -165,7 +182,8 @@ void RegEntry::DeleteKey(const QString &key)
     try {
         m_store->deleteKey(*id);
     } catch (const RegistryStoreError &) {
-        // As the original, a key that opened but would not go away is not reported.
+        // A key that opened but would not go away is not reported: deleting is cleanup, and
+        // the callers go on whether or not it succeeded.
     }
 }
 
@@ -184,12 +202,13 @@ int16_t RegEntry::QueryValues(Variant &results)
     const std::vector<RegValue> values = m_store->values(m_key);
     const int32_t n = int32_t(values.size());
     VariantArray array = VariantArray::twoDimensional(3, std::max<int32_t>(1, n));
+    for (int32_t i = 0; i < std::max<int32_t>(1, n); ++i) {
+        for (int32_t row = 0; row < 3; ++row)
+            array.at(row, i) = Variant(QString()); // an array of strings: every element is text
+    }
     for (int32_t i = 0; i < n; ++i) {
-        QString text = QString::fromUtf8(values[std::size_t(i)].data);
-        if (text.endsWith(QChar(0)))
-            text.chop(1);
         array.at(0, i) = Variant(values[std::size_t(i)].name);
-        array.at(1, i) = Variant(text);
+        array.at(1, i) = Variant(WholeValueText(values[std::size_t(i)].data));
     }
     results = Variant(std::move(array));
     return int16_t(n);
@@ -203,7 +222,7 @@ void RegEntry::Copy(const QString &newKey)
     // copy is one transaction, so that a failure leaves no half-copied key behind.
     const Subtree source = snapshot(*m_store, m_key, QString());
     const QString full = FullPath(newKey);
-    const auto parts = RegistryStore::splitPath(full);
+    const auto parts = levelsToCreate(full);
     if (!parts)
         throw AutomationError(ErrCreate, CreateSource, unableToOpen(full));
 

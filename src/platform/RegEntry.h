@@ -37,6 +37,7 @@ public:
     int64_t KeyHandle() const { return m_key; }
     const QString &RootPath() const { return m_rootPath; }
 
+    // Empty levels in the path ("A\\\\B") are skipped: the key opened is the one without them.
     void CreateKey(const QString &key);
     void OpenKey(const QString &key);
     bool TestKey(const QString &key);
@@ -52,8 +53,10 @@ public:
     // Appends the held key's subkey names (case-folded alphabetical order) and returns the
     // collection's count.
     int16_t Query(QStringList &keys);
-    // `results` becomes a (0..2, 0..n-1) array: (0, i) value name, (1, i) its data as GetString
-    // reads it, (2, i) empty; values in the order they were first written.
+    // `results` becomes a (0..2, 0..n-1) array of strings: (0, i) value name, (1, i) its whole
+    // data as text with one trailing NUL dropped (WholeValueText: unlike GetString, without the
+    // 255-byte read limit, since the value is listed, not read into a buffer), (2, i) "";
+    // values in the order they were first written. A key without values gives one column of "".
     int16_t QueryValues(Variant &results);
     void Copy(const QString &newKey);
 
@@ -62,6 +65,8 @@ public:
 
     // The text GetString makes of stored bytes: at most 255 bytes, one trailing NUL dropped.
     static QString ValueText(const QByteArray &data, bool *fits = nullptr);
+    // The stored bytes as text, one trailing NUL dropped, whatever their length.
+    static QString WholeValueText(const QByteArray &data);
 
 private:
     void CloseKey();

@@ -1,6 +1,5 @@
 #include "platform/RegFile.h"
 
-#include <QStringDecoder>
 
 namespace quorvane {
 
@@ -49,6 +48,44 @@ std::optional<QString> readQuoted(QStringView s, qsizetype &pos)
         }
     }
     return std::nullopt;
+}
+
+// The offset of the first byte that does not belong to a complete, valid UTF-8 sequence
+// (overlong forms, surrogates and an unfinished sequence at the end included), or -1.
+qsizetype firstInvalidUtf8(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t b = uint8_t(bytes[i]);
+        int length = 0;
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > n)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            const uint8_t c = uint8_t(bytes[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += length;
+    }
+    return -1;
 }
 
 QString quoted(const QString &text)
@@ -170,11 +207,19 @@ std::optional<std::vector<RegFile::Operation>> RegFile::parse(const QByteArray &
             return fail(0, QStringLiteral("odd number of bytes in a UTF-16 file"));
         text = QString(reinterpret_cast<const QChar *>(data.constData() + 2), (data.size() - 2) / 2);
     } else {
+        // Anything else must be UTF-8 throughout: guessing another encoding for a file with one
+        // bad byte would change every other non-ASCII text in it without a word.
         const QByteArray body = data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        text = decoder(body);
-        if (decoder.hasError())
-            text = QString::fromLatin1(body);
+        const qsizetype bad = firstInvalidUtf8(body);
+        if (bad >= 0) {
+            const qsizetype lineStart = body.lastIndexOf('\n', bad) + 1;
+            return fail(int(body.left(bad).count('\n')) + 1,
+                        QStringLiteral("line %1 is not valid UTF-8 (byte %2: 0x%3); save the file as UTF-8 or UTF-16")
+                            .arg(body.left(bad).count('\n') + 1)
+                            .arg(bad - lineStart + 1)
+                            .arg(uint8_t(body[bad]), 2, 16, QLatin1Char('0')));
+        }
+        text = QString::fromUtf8(body);
     }
 
     const QStringList lines = text.split(u'\n');

@@ -22,9 +22,11 @@ namespace quorvane {
 //   "Old"=-                                           deletes the value
 //   [-HKEY_LOCAL_MACHINE\SOFTWARE\Kestrane\Old]       deletes the key with everything below it
 //
-// Hex lists may continue on the next line after a trailing "\". Files may be UTF-8 (with or
-// without a byte-order mark) or UTF-16LE with its byte-order mark. Only the hives
-// HKEY_LOCAL_MACHINE (HKLM) and HKEY_CLASSES_ROOT (HKCR) exist in the store.
+// Hex lists may continue on the next line after a trailing "\". Files are UTF-8 (with or
+// without a byte-order mark) or UTF-16LE with its byte-order mark; a file that is neither is
+// refused as a whole, naming the first bad line and byte, because decoding it some other way
+// would change its valid text. Only the hives HKEY_LOCAL_MACHINE (HKLM) and HKEY_CLASSES_ROOT
+// (HKCR) exist in the store, and a key lies at most RegistryStore::MaxDepth levels below its hive.
 class RegFile {
 public:
     struct Operation {

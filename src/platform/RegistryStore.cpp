@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -27,6 +28,8 @@ enum Slot {
     DeleteKeySlot,
     BeginRead,
     EndRead,
+    ListSubtree,
+    KeyDepth,
     SlotCount
 };
 
@@ -87,14 +90,30 @@ RegistryStore::~RegistryStore()
         sqlite3_close(m_db);
 }
 
+QString &RegistryStore::installedPath()
+{
+    static QString path;
+    return path;
+}
+
+QString RegistryStore::defaultLocation()
+{
+    const QString path = qEnvironmentVariable("QUORVANE_REGISTRY");
+    return path.isEmpty() ? defaultPath() : path;
+}
+
+ScopedOverride<QString> RegistryStore::installDefault()
+{
+    return ScopedOverride<QString>(installedPath(), defaultLocation());
+}
+
 std::shared_ptr<RegistryStore> RegistryStore::current()
 {
-    // One connection per thread: SQLite connections must not be shared between threads without
-    // serialisation, and the agent has a single user-interface thread anyway.
     thread_local std::shared_ptr<RegistryStore> store;
-    QString path = qEnvironmentVariable("QUORVANE_REGISTRY");
+    const QString &path = installedPath();
     if (path.isEmpty())
-        path = defaultPath();
+        throw RegistryStoreError("no registry store is installed: a program installs one at start "
+                                 "(RegistryStore::installDefault()), a test a temporary one");
     if (!store || store->path() != path)
         store = std::make_shared<RegistryStore>(path);
     return store;
@@ -146,10 +165,17 @@ void RegistryStore::openConnection(bool create)
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
+    if (QFileInfo(m_path).isDir()) {
+        m_openError = QStringLiteral("it is a directory");
+        return;
+    }
     if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        m_openError = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         db = nullptr;
         if (create || sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            if (db)
+                m_openError = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_close(db);
             return;
         }
@@ -173,16 +199,53 @@ bool RegistryStore::openForReading()
     return m_db != nullptr;
 }
 
+QString RegistryStore::problem()
+{
+    if (m_path == u":memory:" || !QFileInfo::exists(m_path))
+        return {};
+    const auto because = [&](const QString &reason) {
+        return QStringLiteral("cannot read the registry store %1: %2").arg(m_path, reason);
+    };
+    if (QFileInfo(m_path).isDir())
+        return because(QStringLiteral("it is a directory"));
+    if (!openForReading())
+        return because(m_openError);
+    // The header first, then every page: a store cut short still reads its first page fine.
+    // Only a store that already failed a read is checked, so the full check costs nothing on
+    // the normal path.
+    const auto firstResult = [&](const char *sql, QString *result) -> QString {
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            *result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        const QString error = rc == SQLITE_ROW ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        return error;
+    };
+    QString result;
+    if (const QString error = firstResult("SELECT count(*) FROM sqlite_master", &result); !error.isEmpty())
+        return because(error);
+    if (const QString error = firstResult("PRAGMA quick_check(1)", &result); !error.isEmpty())
+        return because(error);
+    if (result != u"ok")
+        return because(QStringLiteral("database disk image is malformed (%1)").arg(result));
+    return {};
+}
+
 void RegistryStore::openForWriting()
 {
     if (m_db && !m_writable)
         fail("the registry store is read-only");
     if (!m_db) {
-        if (m_path != u":memory:") // SQLite's private in-memory store, for tests and fuzzing
-            QDir().mkpath(QFileInfo(m_path).absolutePath());
+        // ":memory:" is SQLite's private in-memory store, for tests and fuzzing.
+        const QString dir = QFileInfo(m_path).absolutePath();
+        if (m_path != u":memory:" && !QDir().mkpath(dir))
+            throw RegistryStoreError("cannot create the registry store " + m_path.toStdString()
+                                     + ": cannot create the directory " + dir.toStdString());
         openConnection(true);
         if (!m_db)
-            throw RegistryStoreError("cannot create the registry store " + m_path.toStdString());
+            throw RegistryStoreError("cannot create the registry store " + m_path.toStdString() + ": "
+                                     + m_openError.toStdString());
     }
     if (m_schemaReady)
         return;
@@ -203,8 +266,18 @@ void RegistryStore::initializeSchema()
 {
     // WAL lets readers go on while another process writes; it is a property of the file, so
     // setting it once is enough, but setting it again is harmless.
-    if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail("cannot switch the registry store to WAL mode");
+    // Another process setting up the same new file holds a lock that SQLite reports at once
+    // (without its busy handler) while switching the journal mode, so wait here as the busy
+    // timeout would.
+    QDeadlineTimer deadline(BusyTimeoutMs);
+    for (;;) {
+        const int rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            break;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || deadline.hasExpired())
+            fail("cannot switch the registry store to WAL mode");
+        QThread::msleep(5);
+    }
     static const char *const schema = R"sql(
         BEGIN IMMEDIATE;
         CREATE TABLE IF NOT EXISTS reg_keys(
@@ -416,6 +489,8 @@ int64_t RegistryStore::createKey(int64_t parent, const QStringList &components, 
         transaction([&] {
             if (!keyExists(parent))
                 fail("the parent key no longer exists");
+            if (depth(parent) + components.size() > MaxDepth)
+                throw RegistryStoreError("a key path is limited to " + std::to_string(MaxDepth) + " levels below its hive");
             for (; index < components.size(); ++index) {
                 const QString &part = components[index];
                 if (part.isEmpty() || part.size() > MaxKeyNameLength || part.contains(u'\\'))
@@ -489,16 +564,49 @@ void RegistryStore::deleteKey(int64_t key)
     if (key == LocalMachine || key == ClassesRoot)
         throw RegistryStoreError("a hive cannot be deleted");
     transaction([&] {
-        // The foreign keys cascade to every subkey and value below.
-        Statement q(prepare(DeleteKeySlot, "DELETE FROM reg_keys WHERE id=?1"));
-        if (!q)
-            fail("cannot prepare a key delete");
-        q.bind(1, key);
-        if (q.step() != SQLITE_DONE)
-            fail("cannot delete a key");
-        if (sqlite3_changes(m_db) == 0)
+        // Deepest keys first, one at a time, so that no delete has anything left to cascade to:
+        // a cascade is one level of trigger recursion per level of keys, which SQLite stops at
+        // 1000 levels.
+        std::vector<int64_t> subtree;
+        {
+            Statement q(prepare(ListSubtree,
+                                "WITH RECURSIVE tree(id, depth) AS (SELECT id, 0 FROM reg_keys WHERE id=?1 "
+                                "UNION ALL SELECT k.id, t.depth+1 FROM reg_keys k JOIN tree t ON k.parent=t.id) "
+                                "SELECT id FROM tree ORDER BY depth DESC"));
+            if (!q)
+                fail("cannot prepare a key delete");
+            q.bind(1, key);
+            int rc;
+            while ((rc = q.step()) == SQLITE_ROW)
+                subtree.push_back(q.int64(0));
+            if (rc != SQLITE_DONE)
+                fail("cannot delete a key");
+        }
+        if (subtree.empty())
             throw RegistryStoreError("the key no longer exists");
+        for (const int64_t id : subtree) {
+            Statement q(prepare(DeleteKeySlot, "DELETE FROM reg_keys WHERE id=?1"));
+            if (!q)
+                fail("cannot prepare a key delete");
+            q.bind(1, id);
+            if (q.step() != SQLITE_DONE)
+                fail("cannot delete a key");
+        }
     });
+}
+
+int RegistryStore::depth(int64_t key)
+{
+    Statement q(prepare(KeyDepth,
+                        "WITH RECURSIVE up(id, depth) AS (SELECT ?1, 0 "
+                        "UNION ALL SELECT k.parent, u.depth+1 FROM reg_keys k JOIN up u ON k.id=u.id "
+                        "WHERE k.parent IS NOT NULL) SELECT max(depth) FROM up"));
+    if (!q)
+        fail("cannot prepare a key depth query");
+    q.bind(1, key);
+    if (q.step() != SQLITE_ROW)
+        fail("cannot read a key's depth");
+    return int(q.int64(0));
 }
 
 } // namespace quorvane

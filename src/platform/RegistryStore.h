@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/ScopedOverride.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -40,28 +42,45 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The registry the agent and the host share: one SQLite database per user (or the file named by
-// QUORVANE_REGISTRY) holding the hives HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT.
+// The registry the agent and the host share: one SQLite database per user holding the hives
+// HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT.
+//
+// Which store a process uses is installed, not looked up: a program's main installs the default
+// one (`const auto registry = RegistryStore::installDefault();`), a test installs a temporary one
+// with ScopedOverride on installedPath(). Libraries reach it through current() and never choose
+// a file themselves.
 //
 // Key and value names compare without case (Unicode case folding) and keep the spelling they
 // were created with. Subkeys enumerate in case-folded alphabetical order, values in the order
 // they were first written. The database runs in WAL mode with a busy timeout, and every write
 // is one IMMEDIATE transaction, so that the host and the agent writing at the same time
-// serialise instead of failing or losing a write.
+// serialise instead of failing or losing a write. A key lies at most MaxDepth levels below its
+// hive, the Windows registry's limit; deeper paths would make every exported key line as long
+// as the path and the export quadratic in the depth.
 //
 // A store file that does not exist reads as empty; the first write creates it. Reading never
-// throws; writing throws RegistryStoreError. Keys are referred to by id; 0 means none.
+// throws (problem() says why a store reads as empty); writing throws RegistryStoreError. Keys are
+// referred to by id; 0 means none.
 class RegistryStore {
 public:
     enum Hive : int64_t { LocalMachine = 1, ClassesRoot = 2 };
+    static constexpr int MaxDepth = 512;
 
     explicit RegistryStore(QString path);
     ~RegistryStore();
     RegistryStore(const RegistryStore &) = delete;
     RegistryStore &operator=(const RegistryStore &) = delete;
 
-    // The store of this process: QUORVANE_REGISTRY when set, else defaultPath(). The connection
-    // is reused while the variable keeps naming the same file.
+    // The file of the installed store; empty when none is installed.
+    static QString &installedPath();
+    // The program default: $QUORVANE_REGISTRY when set, else defaultPath().
+    static QString defaultLocation();
+    // Installs defaultLocation() for the lifetime of the returned scope; one line in a main.
+    [[nodiscard]] static ScopedOverride<QString> installDefault();
+    // The installed store, one connection per thread (SQLite connections are not shared between
+    // threads); reused while the same file stays installed. Throws RegistryStoreError when no
+    // store is installed: silently picking a file would read or change the user's settings from
+    // a test or a tool that forgot to choose.
     static std::shared_ptr<RegistryStore> current();
     // $XDG_CONFIG_HOME/quorvane/registry.sqlite (~/.config/quorvane/registry.sqlite).
     static QString defaultPath();
@@ -70,6 +89,11 @@ public:
     static QString hiveName(Hive hive);
 
     const QString &path() const { return m_path; }
+
+    // Why this store cannot be read, naming the file (not a database, damaged, a directory, not
+    // readable), or "" when it can be read or does not exist yet. Checks every page: meant for
+    // explaining a failed read, not for every read.
+    QString problem();
 
     // A key path relative to a parent, components separated by "\"; a trailing "\" is ignored,
     // an empty path is the parent itself. Empty or over-long components make a path invalid.
@@ -84,12 +108,12 @@ public:
     QString keyName(int64_t key); // as spelled when created
 
     // Writes (each its own transaction unless inside transaction()).
-    // Creates every missing level; `failedComponent` receives the index of the component that
+    // Creates every missing level (at most MaxDepth below the hive); `failedComponent` receives the index of the component that
     // could not be opened or created when this throws.
     int64_t createKey(int64_t parent, const QStringList &components, int *failedComponent = nullptr);
     void setValue(int64_t key, const RegValue &value);
     bool deleteValue(int64_t key, const QString &name);
-    // Deletes the key and everything below it. Hive roots cannot be deleted.
+    // Deletes the key and everything below it, however deep. Hive roots cannot be deleted.
     void deleteKey(int64_t key);
 
     // Runs `body` as one transaction: every write inside it lands, or (when it throws) none does.
@@ -101,6 +125,7 @@ private:
     void openForWriting();
     void openConnection(bool create);
     void initializeSchema();
+    int depth(int64_t key); // levels below its hive
     sqlite3_stmt *prepare(int slot, const char *sql);
     [[noreturn]] void fail(const char *what);
     void begin();
@@ -110,6 +135,7 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     bool m_writable = false;
+    QString m_openError;
     bool m_schemaReady = false;
     int m_depth = 0;
     std::vector<sqlite3_stmt *> m_statements;

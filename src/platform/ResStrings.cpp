@@ -104,7 +104,9 @@ QString GetResString(int32_t id, std::optional<int32_t> locale)
         const qsizetype nul = read.indexOf(QChar(0));
         if (nul >= 0)
             read = read.left(nul);
-        if (!read.isEmpty())
+        // An empty entry counts as missing; any other entry is its text up to the first NUL,
+        // which may be nothing at all.
+        if (!text->isEmpty())
             return read.toString();
     }
     if (id % 1000 != 0)

@@ -123,6 +123,42 @@ TEST(CommandParser, LookupsOfAbsentEntriesAreEmpty)
     }
 }
 
+// Every spelling of a name that differs only in case finds the parameter, also for letters
+// whose upper and lower case do not map back onto each other, and names holding unpaired
+// surrogates.
+TEST(CommandParser, EverySpellingOfANameFindsIt)
+{
+    const QString names[] = {
+        QStringLiteral("\u03F4"),         // GREEK CAPITAL THETA SYMBOL: lower θ, whose upper is Θ
+        QStringLiteral("\u212A"),         // KELVIN SIGN: lower k
+        QStringLiteral("\u0130x"),        // capital I with dot: lower i
+        QStringLiteral("\u0131"),         // dotless i: upper I
+        QStringLiteral("\u017F"),         // long s: upper S
+        QStringLiteral("\u00DF"),         // sharp s: upper SS
+        QStringLiteral("\u1E9E"),         // capital sharp s
+        QStringLiteral("\u00B5"),         // micro sign: upper Μ
+        QStringLiteral("\u03C2"),         // final sigma
+        QStringLiteral("\u2126"),         // OHM SIGN
+        QString::fromUtf16(u"\U00010400"), // a letter outside the BMP
+        QString(QChar(0xD800)) + u'a',    // unpaired surrogates
+        u'b' + QString(QChar(0xDC00)),
+    };
+    for (const QString &name : names) {
+        for (const QString &written : {name, name.toUpper(), name.toLower()}) {
+            CommandParser p;
+            ASSERT_TRUE(p.parse(u'/' + written + QStringLiteral("=1"))) << written.toStdString();
+            for (const QString &asked : {name, name.toUpper(), name.toLower(), name.toCaseFolded(),
+                                         p.parameters().front().key.toLower()}) {
+                EXPECT_TRUE(p.parameterExists(asked)) << written.toStdString() << " by " << asked.toStdString();
+                EXPECT_EQ(p.parameter(asked), "1") << written.toStdString() << " by " << asked.toStdString();
+            }
+            // And a second spelling of the same name is a repetition.
+            EXPECT_FALSE(p.parse(u'/' + written + QStringLiteral("=1 /") + name.toLower() + QStringLiteral("=2")))
+                << written.toStdString();
+        }
+    }
+}
+
 struct TestCase {
     const char *value;
     bool expected;

@@ -174,6 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniRefused,
                                            RefusedCase{"S", "[T]", "v"}, RefusedCase{"S", ";k", "v"},
                                            RefusedCase{"", "k", "v"}, RefusedCase{"S", " ", "v"}));
 
+// Blanks around the names asked for count as little as blanks around the names in the file.
+TEST_F(IniFileTest, BlanksAroundAskedNamesAreIgnored)
+{
+    writeAll(file, "[S]\nk=1\n");
+    EXPECT_EQ(ReadIniString(file, QStringLiteral(" S\t"), QStringLiteral("\tk ")), u"1");
+    ASSERT_EQ(WriteIniString(file, QStringLiteral(" S "), QStringLiteral(" k "), QStringLiteral("2")), 1);
+    EXPECT_EQ(readAll(file), QByteArray("[S]\nk=2\n"));
+    ASSERT_EQ(WriteIniString(file, QStringLiteral("S"), QStringLiteral(" j "), QStringLiteral("3")), 1);
+    EXPECT_EQ(ReadIniString(file, QStringLiteral("S"), QStringLiteral(" j ")), u"3");
+    // A line's leading byte-order mark is not part of its key, so a key starting with one would
+    // never read back: refused.
+    const QByteArray before = readAll(file);
+    EXPECT_EQ(WriteIniString(file, QStringLiteral("S"), QChar(0xFEFF) + QStringLiteral("\tk"), QStringLiteral("v")), 0);
+    EXPECT_EQ(readAll(file), before);
+}
+
 TEST_F(IniFileTest, WriteKeepsThePermissionsOfTheFile)
 {
     writeAll(file, "[S]\nk=1\n");
@@ -181,6 +197,65 @@ TEST_F(IniFileTest, WriteKeepsThePermissionsOfTheFile)
     QFile::setPermissions(file, permissions);
     ASSERT_EQ(WriteIniString(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")), 1);
     EXPECT_EQ(QFile::permissions(file), permissions);
+}
+
+// ---- encodings ---------------------------------------------------------------------------
+
+struct NeighbourCase {
+    const char *name;
+    const char *content;
+    const char *section; // written
+    const char *key;
+    const char *probeSection; // must read the same before and after
+    const char *probeKey;
+    const char *probeValue;
+};
+
+class IniNeighbour : public IniFileTest, public ::testing::WithParamInterface<NeighbourCase> {};
+
+// A write must not change how any other line of the file decodes: a cut-off character at the
+// end of the file, or one 8-bit line among UTF-8 ones, would otherwise flip the whole file
+// between UTF-8 and Latin-1.
+TEST_P(IniNeighbour, AWriteNeverChangesAnotherKey)
+{
+    const NeighbourCase &c = GetParam();
+    writeAll(file, c.content);
+    const QString section = QString::fromUtf8(c.section);
+    const QString key = QString::fromUtf8(c.key);
+    const QString probeSection = QString::fromUtf8(c.probeSection);
+    const QString probeKey = QString::fromUtf8(c.probeKey);
+    ASSERT_EQ(ReadIniString(file, probeSection, probeKey), QString::fromUtf8(c.probeValue));
+    ASSERT_EQ(WriteIniString(file, section, key, QStringLiteral("Zürich")), 1);
+    EXPECT_EQ(ReadIniString(file, section, key), u"Zürich");
+    EXPECT_EQ(ReadIniString(file, probeSection, probeKey), QString::fromUtf8(c.probeValue));
+    // Every byte before the written line is untouched.
+    EXPECT_TRUE(readAll(file).startsWith(QByteArray(c.content).left(QByteArray(c.content).indexOf(c.key))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniNeighbour,
+    ::testing::Values(
+        NeighbourCase{"CutOffTailNewKey", "[S]\nname=Jos\xC3\xA9\nlast=x\xC3", "S", "city", "S", "name", "José"},
+        NeighbourCase{"CutOffTailNewSection", "[S]\nname=Jos\xC3\xA9\nlast=x\xC3", "T", "city", "S", "name", "José"},
+        NeighbourCase{"CutOffTailSectionName", "[M\xC3\xBCnchen]\nk=v\n[T]\nz=\xE2", "T", "new", "München", "k", "v"},
+        NeighbourCase{"ReplacingTheOnly8BitLine", "[S]\na=caf\xC3\xA9\nb=\xE9t\xE9\n", "S", "b", "S", "a", "café"},
+        NeighbourCase{"8BitNeighbourStays", "[S]\na=\xE9t\xE9\nb=caf\xC3\xA9\n", "S", "b", "S", "a", "été"}),
+    [](const ::testing::TestParamInfo<NeighbourCase> &info) { return std::string(info.param.name); });
+
+// ---- locks ------------------------------------------------------------------------------
+
+// A writer killed between creating the lock file and writing into it leaves an empty lock file;
+// a lock file with a dead owner's process id is left the same way. Neither may hold up the next
+// writer.
+TEST_F(IniFileTest, ALockLeftByADeadWriterIsTakenOver)
+{
+    for (const QByteArray &leftOver : {QByteArray(), QByteArray("999999999\nquorvane\nhost\n"), QByteArray("garbage")}) {
+        writeAll(file, "[S]\nk=1\n");
+        writeAll(file + QStringLiteral(".lock"), leftOver);
+        EXPECT_EQ(WriteIniString(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")), 1) << leftOver.constData();
+        EXPECT_EQ(ReadIniString(file, QStringLiteral("S"), QStringLiteral("k")), u"2");
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".lock")));
+    }
 }
 
 // ---- two processes ----------------------------------------------------------------------

@@ -185,6 +185,20 @@ TEST_F(RegEntryTest, OpenKeyOfAMissingKeyRaises5001AndHoldsNothing)
     EXPECT_EQ(entry.KeyHandle(), 0);
 }
 
+TEST_F(RegEntryTest, CreateKeyOpensTheSameKeyWhateverEmptyLevelsThePathHas)
+{
+    entry.CreateKey(QStringLiteral("A\\B"));
+    const int64_t key = entry.KeyHandle();
+    ASSERT_NE(key, 0);
+    for (const char *spelling : {"A\\\\B", "A\\B\\", "\\A\\B", "A\\\\\\b\\\\"}) {
+        entry.CreateKey(QString::fromUtf8(spelling));
+        EXPECT_EQ(entry.KeyHandle(), key) << spelling;
+    }
+    QStringList keys;
+    entry.OpenKey(QStringLiteral("A"));
+    EXPECT_EQ(entry.Query(keys), 1);
+}
+
 TEST_F(RegEntryTest, TestKeyLeavesTheHeldKeyAlone)
 {
     entry.CreateKey(QStringLiteral("Held"));
@@ -196,14 +210,14 @@ TEST_F(RegEntryTest, TestKeyLeavesTheHeldKeyAlone)
 
 TEST(RegEntryStore, CreateKeyInAStoreThatCannotBeCreatedRaises5000)
 {
-    qputenv("QUORVANE_REGISTRY", "/proc/quorvane-no-such-dir/registry.sqlite");
+    const ScopedOverride<QString> unusable(RegistryStore::installedPath(),
+                                           QStringLiteral("/proc/quorvane-no-such-dir/registry.sqlite"));
     RegEntry entry;
     expectError([&] { entry.CreateKey(QStringLiteral("A\\B")); }, 5000,
                 QStringLiteral("RegEntry.CreateInternal"), QStringLiteral("Unable to create key: SOFTWARE"));
     EXPECT_EQ(entry.KeyHandle(), 0);
     // Reading the store that is not there gives nothing and raises nothing.
     EXPECT_FALSE(entry.TestKey(QStringLiteral("A")));
-    qunsetenv("QUORVANE_REGISTRY");
 }
 
 TEST_F(RegEntryTest, SetStringOnAKeyDeletedMeanwhileRaises5002)
@@ -274,7 +288,8 @@ TEST_F(RegEntryTest, QueryValuesGivesNamesAndDataInWritingOrder)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(a.at(0, i).toString(), QString::fromUtf8(names[i]));
         EXPECT_EQ(a.at(1, i).toString(), QString::fromUtf8(data[i]));
-        EXPECT_TRUE(a.at(2, i).isEmpty());
+        EXPECT_TRUE(a.at(2, i).isString()); // an array of strings: the unused row holds ""
+        EXPECT_EQ(a.at(2, i).toString(), u"");
     }
 }
 
@@ -285,7 +300,8 @@ TEST_F(RegEntryTest, QueryValuesOfAKeyWithoutValues)
     EXPECT_EQ(entry.QueryValues(values), 0);
     ASSERT_TRUE(values.isArray());
     EXPECT_EQ(values.array().upperBound(2), 0);
-    EXPECT_TRUE(values.array().at(0, 0).isEmpty());
+    EXPECT_TRUE(values.array().at(0, 0).isString());
+    EXPECT_EQ(values.array().at(0, 0).toString(), u"");
 }
 
 // ---- copy -------------------------------------------------------------------------------
@@ -390,6 +406,7 @@ TEST(RegistryChild, Writer)
     const QString role = test::childRole();
     if (role.isEmpty())
         GTEST_SKIP() << "runs as a child of RegistryProcesses";
+    const auto registry = RegistryStore::installDefault();
     RegEntry entry;
     for (int i = 0; i < ValuesPerWriter; ++i) {
         entry.CreateKey(QStringLiteral("Shared"));
@@ -403,7 +420,9 @@ TEST(RegistryChild, Writer)
 TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing)
 {
     TempRegistry registry;
-    test::runChildren(QStringLiteral("RegistryChild.Writer"), {QStringLiteral("a"), QStringLiteral("b")});
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QUORVANE_REGISTRY"), registry.path());
+    test::runChildren(QStringLiteral("RegistryChild.Writer"), {QStringLiteral("a"), QStringLiteral("b")}, env);
     RegEntry entry;
     entry.OpenKey(QStringLiteral("Shared"));
     Variant values;
@@ -432,14 +451,13 @@ TEST(RegEntryStore, AStoreThatBecomesWritableWorksWithoutARestart)
     QFile blocker(blocked);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("QUORVANE_REGISTRY", (blocked + QStringLiteral("/registry.sqlite")).toUtf8());
+    const ScopedOverride<QString> installed(RegistryStore::installedPath(), blocked + QStringLiteral("/registry.sqlite"));
     RegEntry entry;
     EXPECT_THROW(entry.CreateKey(QStringLiteral("A")), AutomationError);
     QFile::remove(blocked);
     entry.CreateKey(QStringLiteral("A"));
     entry.SetString(QStringLiteral("v"), QStringLiteral("1"));
     EXPECT_EQ(entry.GetString(QStringLiteral("v")), u"1");
-    qunsetenv("QUORVANE_REGISTRY");
 }
 
 } // namespace

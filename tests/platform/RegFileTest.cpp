@@ -4,11 +4,15 @@
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -112,7 +116,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New\n", 2, "must end"},
         BadFile{"REGEDIT4\n[-HKLM\\SOFTWARE\\Kestrane\\New]\n\"a\"=\"b\"\n", 3, "being deleted"},
         BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n[-HKEY_LOCAL_MACHINE]\n", 3, "hive"},
-        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\njunk\n", 3, "expected a key"}));
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\njunk\n", 3, "expected a key"},
+        // Text that is not UTF-8 is refused as a whole rather than decoded some other way.
+        BadFile{"REGEDIT4\n\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"bad\"=\"\xff\xfe\xc3\x28\"\n\"ok\"=\"caf\xc3\xa9\"\n", 4,
+                "line 4 is not valid UTF-8 (byte 8: 0xff)"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"a\"=\"\xc3\"\n", 3, "byte 6: 0xc3"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"a\"=\"b\"\n\xc3", 4, "byte 1: 0xc3"},
+        BadFile{"REGEDIT4\n[HKLM\\SOFTWARE\\Kestrane\\New]\n\"a\"=\"\xed\xa0\x80\"\n", 3, "not valid UTF-8"}));
+
+TEST_F(RegFileTest, KeysDeeperThan512LevelsAreRefused)
+{
+    auto deep = [](int levels) {
+        QByteArray text = "REGEDIT4\n[HKLM";
+        for (int i = 0; i < levels; ++i)
+            text += "\\k";
+        return text + "]\n\"v\"=\"1\"\n";
+    };
+    RegFile::Error error;
+    EXPECT_TRUE(import(deep(512), &error)) << error.message.toStdString();
+    EXPECT_FALSE(import(deep(513), &error));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_TRUE(error.message.contains(u"512 levels")) << error.message.toStdString();
+}
 
 // ---- the sample configuration -------------------------------------------------------------
 
@@ -274,6 +299,53 @@ TEST_F(RegToolTest, ABadImportSaysWhichLineAndChangesNothing)
     EXPECT_TRUE(r.err.contains("bad.reg:5:")) << r.err.constData();
     EXPECT_EQ(run({QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane\\Common")}).code, 0);
     EXPECT_EQ(run({QStringLiteral("import"), dir.filePath(QStringLiteral("missing.reg"))}).code, 1);
+}
+
+// A store that is there but cannot be used must say so, for reads and writes alike: "no such
+// key" would send the user looking for a key that may well be in the file.
+TEST_F(RegToolTest, AStoreThatCannotBeUsedSaysWhy)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *reason;
+    };
+    const auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const std::vector<Case> cases{
+        {"text", [&](const QString &path) { writeFile(path, QByteArray(5000, 'x')); }, "not a database"},
+        {"truncated", [&](const QString &path) {
+             ASSERT_EQ(run({QStringLiteral("--store"), path, QStringLiteral("import"), SampleReg}).code, 0);
+             ASSERT_TRUE(QFile::resize(path, 4096 + 512));
+         }, "malformed"},
+        {"directory", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }, "is a directory"},
+    };
+    const QString key = QStringLiteral("HKLM\\SOFTWARE\\Kestrane");
+    for (const Case &c : cases) {
+        store = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".sqlite"));
+        c.make(store);
+        for (const QStringList &args : {QStringList{QStringLiteral("query"), key},
+                                        QStringList{QStringLiteral("export"), key, QStringLiteral("-")},
+                                        QStringList{QStringLiteral("add"), key + QStringLiteral("\\New")}}) {
+            const ToolRun r = run(args);
+            EXPECT_EQ(r.code, 1) << c.name << ' ' << args.join(u' ').toStdString();
+            EXPECT_FALSE(r.err.contains("no such key")) << c.name << ": " << r.err.constData();
+            EXPECT_TRUE(r.err.contains(c.reason)) << c.name << ": " << r.err.constData();
+            EXPECT_TRUE(r.err.contains(store.toUtf8())) << c.name << ": " << r.err.constData();
+        }
+    }
+}
+
+TEST_F(RegToolTest, QueryPrintsTheStoredSpelling)
+{
+    ASSERT_EQ(run({QStringLiteral("add"), QStringLiteral("HKLM\\Software\\MixedCase\\Child")}).code, 0);
+    const ToolRun r = run({QStringLiteral("query"), QStringLiteral("hklm\\SOFTWARE\\mixedcase")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "HKEY_LOCAL_MACHINE\\Software\\MixedCase\n"
+                     "HKEY_LOCAL_MACHINE\\Software\\MixedCase\\Child\n");
 }
 
 } // namespace

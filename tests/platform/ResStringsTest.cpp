@@ -149,7 +149,8 @@ TEST_F(ResStringsTest, FallsBackToTheInstallationBinDirectory)
 
 TEST_F(ResStringsTest, RegistryErrorsReachTheCaller)
 {
-    qputenv("QUORVANE_REGISTRY", "/proc/quorvane-no-such-dir/registry.sqlite");
+    const ScopedOverride<QString> unusable(RegistryStore::installedPath(),
+                                           QStringLiteral("/proc/quorvane-no-such-dir/registry.sqlite"));
     try {
         GetResString(112042);
         ADD_FAILURE() << "no error raised";
@@ -161,9 +162,12 @@ TEST_F(ResStringsTest, RegistryErrorsReachTheCaller)
 
 TEST_F(ResStringsTest, LongTextsAreCutAndNulEndsATextEarly)
 {
-    table("ENU40000", "40001 = \"" + QByteArray(2000, 'x') + "\"\n40002 = \"before" + QByteArray(1, '\0') + "after\"\n");
+    table("ENU40000", "40000 = \"[template %0%]\"\n40001 = \"" + QByteArray(2000, 'x') + "\"\n40002 = \"before"
+                          + QByteArray(1, '\0') + "after\"\n40005 = \"" + QByteArray(1, '\0') + "after\"\n");
     EXPECT_EQ(GetResString(40001), QString(1023, u'x'));
     EXPECT_EQ(GetResString(40002), u"before");
+    // A text that was found is what it holds up to the NUL, even when that is nothing.
+    EXPECT_EQ(GetResString(40005), u"");
 }
 
 // ---- FormatResString --------------------------------------------------------------------

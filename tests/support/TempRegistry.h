@@ -1,32 +1,21 @@
 #pragma once
 
-#include <QByteArray>
+#include "automation/ScopedOverride.h"
+#include "platform/RegistryStore.h"
+
 #include <QString>
 #include <QTemporaryDir>
-#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
 namespace quorvane::test {
 
-// Points QUORVANE_REGISTRY at a fresh database in a temporary directory for the lifetime of the
-// object, so that no test reads or writes the user's own store.
+// Installs a fresh store in a temporary directory for the lifetime of the object, so that no
+// test reads or writes the user's own store. A child process of a two-process test gets the
+// path through QUORVANE_REGISTRY and installs it with RegistryStore::installDefault().
 class TempRegistry {
 public:
-    TempRegistry()
-        : m_previous(qgetenv("QUORVANE_REGISTRY")), m_hadPrevious(qEnvironmentVariableIsSet("QUORVANE_REGISTRY"))
-    {
-        EXPECT_TRUE(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("registry.sqlite"));
-        qputenv("QUORVANE_REGISTRY", m_path.toUtf8());
-    }
-    ~TempRegistry()
-    {
-        if (m_hadPrevious)
-            qputenv("QUORVANE_REGISTRY", m_previous);
-        else
-            qunsetenv("QUORVANE_REGISTRY");
-    }
+    TempRegistry() { EXPECT_TRUE(m_dir.isValid()); }
     TempRegistry(const TempRegistry &) = delete;
     TempRegistry &operator=(const TempRegistry &) = delete;
 
@@ -34,10 +23,9 @@ public:
     QString dir() const { return m_dir.path(); }
 
 private:
-    QByteArray m_previous;
-    bool m_hadPrevious;
     QTemporaryDir m_dir;
-    QString m_path;
+    QString m_path = m_dir.filePath(QStringLiteral("registry.sqlite"));
+    ScopedOverride<QString> m_installed{RegistryStore::installedPath(), m_path};
 };
 
 } // namespace quorvane::test

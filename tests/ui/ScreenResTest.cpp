@@ -1,5 +1,7 @@
 #include "ui/ScreenRes.h"
 
+#include "TempRegistry.h"
+
 #include "automation/AutomationError.h"
 #include "platform/RegEntry.h"
 #include "platform/ScreenMetrics.h"
@@ -19,15 +21,10 @@ namespace {
 class TempRegistryPerTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo &) override
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        qputenv("QUORVANE_REGISTRY", m_dir->filePath("registry.sqlite").toUtf8());
+        m_registry = std::make_unique<test::TempRegistry>();
     }
-    void OnTestEnd(const testing::TestInfo &) override
-    {
-        qunsetenv("QUORVANE_REGISTRY");
-        m_dir.reset();
-    }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    void OnTestEnd(const testing::TestInfo &) override { m_registry.reset(); }
+    std::unique_ptr<test::TempRegistry> m_registry;
 };
 
 [[maybe_unused]] const bool registryPerTest = [] {

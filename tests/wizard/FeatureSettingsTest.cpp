@@ -1,5 +1,7 @@
 #include "wizard/FeatureSettings.h"
 
+#include "TempRegistry.h"
+
 #include "automation/AutomationError.h"
 #include "automation/Bind.h"
 #include "platform/IniFile.h"
@@ -50,9 +52,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        previousRegistry = qEnvironmentVariableIsSet("QUORVANE_REGISTRY")
-            ? std::optional(qgetenv("QUORVANE_REGISTRY")) : std::nullopt;
-        qputenv("QUORVANE_REGISTRY", dir.filePath("registry.sqlite").toUtf8());
 
         QFile strings(dir.filePath("ENU41000.strings"));
         ASSERT_TRUE(strings.open(QIODevice::WriteOnly));
@@ -69,10 +68,6 @@ protected:
     {
         ShutdownResStrings();
         SetProgramDirectory(previousProgramDirectory);
-        if (previousRegistry)
-            qputenv("QUORVANE_REGISTRY", *previousRegistry);
-        else
-            qunsetenv("QUORVANE_REGISTRY");
     }
 
     void setMinPoints(const QString &featureKey, const QString &value)
@@ -98,7 +93,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::optional<QByteArray> previousRegistry;
+    test::TempRegistry registry;
     QString previousProgramDirectory;
     std::shared_ptr<FakeContext> context = std::make_shared<FakeContext>();
 };

@@ -4,6 +4,7 @@
 #include "ScriptedAgentFixture.h"
 
 #include "wizard/DepartingSequences.h"
+#include "platform/TickSource.h"
 #include "wizard/FeatureSequences.h"
 
 #include <QRegularExpression>
@@ -833,6 +834,30 @@ TEST_F(Sequences, ATerminatedAgentHandsNothingOverAfterARebuild)
     EXPECT_TRUE(out.built);
     EXPECT_EQ(out.conversation,
               QStringList({PlaneBuild[0], CP, R"(["PO D", "BP INTERNAL,0,-1,0"], True)", "agent.Terminate"}));
+}
+
+// No stop test follows an offline post: a Cancel during the cylinder's first post does not end the
+// sequence. Its second post meets the command still outstanding and, once the channel's limit has
+// passed, gives up with message 41025 and Cancel; the definition never reaches the host.
+TEST_F(Sequences, ACancelDuringAnOfflinePostDoesNotEndTheSequence)
+{
+    ManualTickSource clock;
+    const TickSource::Scope clockScope(clock);
+    QTimer clockDriver;
+    clockDriver.setInterval(1);
+    QObject::connect(&clockDriver, &QTimer::timeout, [&] {
+        if (host.transcript().contains(QStringLiteral("# Cancel")) && messages.messages().empty())
+            clock.advance(1000);
+    });
+    clockDriver.start();
+    Measurement s{.keyword = "CYLINDER", .touches = 0, .compensation = true, .axisButton = 1};
+    s.interruption = Interruption{"CM ext", Button::Cancel};
+    const Outcome out = run(s);
+    EXPECT_TRUE(out.built);
+    EXPECT_TRUE(agent->requests().Cancel);
+    EXPECT_EQ(text(out.conversation), text(QStringList({page(1), R"("CM ext", True)", "# Cancel"})));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("text 41025"))) << text(messages.messages()[0].text);
 }
 
 // --- circle and ellipse in automatic plane ------------------------------------------------------

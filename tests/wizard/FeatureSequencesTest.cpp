@@ -194,10 +194,14 @@ protected:
             host.on(QString::fromLatin1(query)).answer(HostAnswer().statusText(s.hostSide));
         host.on(QStringLiteral("QV")).answer(HostAnswer::direction(s.direction[0], s.direction[1], s.direction[2]));
 
-        const std::shared_ptr<HeadlessWizardWindow> win = m_window;
-        m_window->setPageLoadHandler([this, win, s](int16_t step) {
+        // Weak: the window keeps its handler, and must not be kept alive by it.
+        const std::weak_ptr<HeadlessWizardWindow> weak = m_window;
+        m_window->setPageLoadHandler([this, weak, s](int16_t step) {
             host.transcriptLog().note(pageNote(step, s.axisButton, s.pageButton));
-            QTimer::singleShot(0, [this, win, s] {
+            QTimer::singleShot(0, [this, weak, s] {
+                const std::shared_ptr<HeadlessWizardWindow> win = weak.lock();
+                if (!win)
+                    return;
                 if (s.axisButton)
                     win->chooseAxis(*s.axisButton);
                 if (s.pageButton == Button::Cancel)

@@ -53,6 +53,8 @@ void HeadlessWizardWindow::PageLoad(int16_t step)
 {
     record(QStringLiteral("PageLoad %1").arg(step));
     m_step = step;
+    if (m_pageLoadHandler)
+        m_pageLoadHandler(step);
 }
 
 void HeadlessWizardWindow::InitComplete()
@@ -138,6 +140,12 @@ void HeadlessWizardWindow::pressRepeat()
 {
     if (m_agent)
         m_agent->requests().Back = true;
+}
+
+void HeadlessWizardWindow::chooseAxis(int16_t index)
+{
+    if (m_agent)
+        m_agent->SetProbeCompType(index);
 }
 
 void HeadlessWizardWindow::pressCancel()

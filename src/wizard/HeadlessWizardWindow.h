@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace quorvane {
 
 // The wizard window without a screen: it keeps the state the agent reads (caption, Cancel
@@ -41,6 +43,13 @@ public:
     void pressRepeat();
     void pressCancel();
     void setQualifyOption(bool qualify) { m_qualify = qualify; }
+    // An axis button of the axis page: the direction with this index (0..5, or 0 inside and
+    // 1 outside) becomes the agent's probe-compensation token.
+    void chooseAxis(int16_t index);
+    // Called after every PageLoad, with the step, so that a test or a script can act on the page
+    // as an operator would. PageLoad returns at once: an operator's answer has to arrive through
+    // the event loop (a zero-time timer), inside the wait that follows.
+    void setPageLoadHandler(std::function<void(int16_t step)> handler) { m_pageLoadHandler = std::move(handler); }
     // Whether Initialize arms the timer that starts MainThread (on by default).
     void setAutoStart(bool on) { m_autoStart = on; }
     // What Initialize answers (a test of the agent's failure path sets false).
@@ -60,6 +69,7 @@ private:
 
     std::shared_ptr<Agent> m_agent;
     QTimer m_timer;
+    std::function<void(int16_t)> m_pageLoadHandler;
     QStringList m_calls;
     QString m_caption = QStringLiteral("[Measure Feature Wizard]");
     bool m_visible = false;

@@ -1,12 +1,14 @@
 // quorvane-agent: the agent process. Its main is the one place where the process is composed:
-// every process-wide collaborator the libraries use (the wizard window, the tolerance scheme,
-// the classes it can create) is installed here, for the lifetime of main, and nowhere else.
+// every process-wide collaborator the libraries use (the settings store, the wizard window, the
+// step machine, the tolerance scheme, the classes it can create) is installed here, for the
+// lifetime of main, and nowhere else.
 #include "agent/AgentClasses.h"
 #include "agent/AgentDefaults.h"
 #include "automation/ClassRegistry.h"
 #include "automation/ScopedOverride.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "graphics/GraphicsClasses.h"
+#include "platform/RegistryStore.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -49,6 +51,7 @@ int main(int argc, char **argv)
     }
 
     using namespace quorvane;
+    const auto registry = RegistryStore::installDefault();
     const ScopedOverride<AgentCollaborators> collaborators(AgentProcess::collaborators(),
                                                            HeadlessAgentCollaborators());
     registerAgentClasses();

@@ -2,7 +2,7 @@
 
 #include "interfaces/FeatureTypes.h"
 #include "wizard/Agent.h"
-#include "wizard/CommandText.h"
+#include "interfaces/CommandText.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "automation/AutomationError.h"
 #include "wizard/Agent.h"
-#include "wizard/CommandText.h"
+#include "interfaces/CommandText.h"
 #include "wizard/SequenceRow.h"
 #include "wizard/WizardWindow.h"
 

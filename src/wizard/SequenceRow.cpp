@@ -1,7 +1,7 @@
 #include "wizard/SequenceRow.h"
 
 #include "interfaces/FeatureTypes.h"
-#include "wizard/CommandText.h"
+#include "interfaces/CommandText.h"
 
 #include <algorithm>
 #include <array>

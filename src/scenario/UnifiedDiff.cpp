@@ -49,7 +49,7 @@ std::vector<Op> script(const QStringList &a, const QStringList &b)
                 ops.push_back(Op::Same);
                 ++i;
                 ++j;
-            } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
+            } else if (j < m && (i == n || at(i, j + 1) > at(i + 1, j))) {
                 ops.push_back(Op::Add);
                 ++j;
             } else {
@@ -99,9 +99,9 @@ QString UnifiedDiff::make(const QString &before, const QString &after, const QSt
         }
         anyChange = true;
         // A hunk runs from `ctx` lines before its first change to `ctx` lines after its last,
-        // and takes in every change closer than 2 * ctx lines to the one before.
+        // and takes in every change with at most 2 * ctx unchanged lines before it.
         std::size_t last = k;
-        for (std::size_t j = k; j < ops.size() && j - last <= 2 * ctx; ++j)
+        for (std::size_t j = k; j < ops.size() && j - last <= 2 * ctx + 1; ++j)
             if (changed(j))
                 last = j;
         const std::size_t start = k >= ctx ? k - ctx : 0;

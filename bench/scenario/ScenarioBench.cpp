@@ -5,7 +5,7 @@
 //
 // Until the feature sequences exist, step 5 reports failure (41027) and the operator cancels at
 // the first touch query of the second pass: a measurement here is steps 1 to 5 with 25 touches,
-// 29 posts in all.
+// the touches and 3 posts more.
 #include "ProcessCpu.h"
 
 #include "platform/Waiter.h"
@@ -21,22 +21,26 @@ namespace {
 
 using namespace quorvane;
 
-constexpr int Touches = 25;
-constexpr int Posts = Touches + 4; // CB|MN, 25 touches, then CB|MN and one touch query of the second pass
+// CB|MN, the touches, then CB|MN and one touch query of the second pass.
+int postsFor(int touches) { return touches + 3; }
 
-Scenario measurement()
+Scenario measurement(int touches)
 {
+    const int Touches = touches, Posts = postsFor(touches);
     const QByteArray json = QStringLiteral(R"({"command": "POINT",
-        "registry": ["[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Users\\Operator]"],
+        "registry": ["Windows Registry Editor Version 5.00", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Users\\Operator]"],
         "host": [{"command": "QQ $CRI", "answer": {"S0": 0, "s7": 1, "s8": 2, "s10": 3}}],
         "operator": [{"when": {"page": 2, "nth": 1}, "do": [{"pointsNeeded": %1}]},
                      {"when": {"wait": %2}, "do": ["cancel"]}]})").arg(Touches).arg(Posts).toUtf8();
     return ScenarioFile::parse(json);
 }
 
-void BM_Measurement25Touches(benchmark::State &state)
+// Run with 25 touches and with 1: the difference is the cost of 24 touches without the set-up
+// of a run (a fresh registry store, string tables, the agent's creation).
+void BM_Measurement(benchmark::State &state)
 {
-    const Scenario scenario = measurement();
+    const int Touches = int(state.range(0)), Posts = postsFor(Touches);
+    const Scenario scenario = measurement(Touches);
     ScenarioRunner::Options options;
     options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
     const double cpu0 = bench::processCpuSeconds();
@@ -49,7 +53,7 @@ void BM_Measurement25Touches(benchmark::State &state)
     state.counters["cpu_us_per_touch"] = cpu * 1e6 / Touches;
     state.counters["cpu_us_per_post"] = cpu * 1e6 / Posts;
 }
-BENCHMARK(BM_Measurement25Touches)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Measurement)->Arg(1)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 // One posted event and the pass of the event loop that delivers it: what a completion on the
 // next pump costs before anyone does anything with it.

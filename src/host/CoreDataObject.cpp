@@ -89,8 +89,13 @@ Variant CoreDataObject::invoke(int32_t dispId, InvokeKind kind, std::span<Varian
 {
     ScriptedHost &h = host();
     const auto all = members();
-    if (dispId >= 1 && std::size_t(dispId) <= all.size())
-        h.checkMember(QStringLiteral("XOB.") + all[std::size_t(dispId - 1)].name, args);
+    if (dispId >= 1 && std::size_t(dispId) <= all.size()) {
+        const QString name = QStringLiteral("XOB.") + all[std::size_t(dispId - 1)].name;
+        h.checkMember(name, args);
+        if (kind != InvokeKind::PropertyPut && kind != InvokeKind::PropertyPutRef)
+            if (std::optional<Variant> value = h.overriddenRead(name, args))
+                return *value;
+    }
     return DispatchObject::invoke(dispId, kind, args);
 }
 

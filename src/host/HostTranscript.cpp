@@ -6,35 +6,44 @@
 
 namespace quorvane {
 
+void HostTranscript::add(Entry entry, const AutomationError *error)
+{
+    if (m_listener)
+        m_listener(entry, error);
+    if (m_enabled)
+        m_entries.push_back(std::move(entry));
+}
+
 void HostTranscript::call(QString member, std::vector<Variant> args, std::optional<Variant> result)
 {
-    if (m_enabled)
-        m_entries.push_back({Shape::Call, std::move(member), std::move(args), std::move(result), {}});
+    if (m_enabled || m_listener)
+        add({Shape::Call, std::move(member), std::move(args), std::move(result), {}});
 }
 
 void HostTranscript::read(QString member, Variant value, std::vector<Variant> indexes)
 {
-    if (m_enabled)
-        m_entries.push_back({Shape::Read, std::move(member), std::move(indexes), std::move(value), {}});
+    if (m_enabled || m_listener)
+        add({Shape::Read, std::move(member), std::move(indexes), std::move(value), {}});
 }
 
 void HostTranscript::assignment(QString member, Variant value, std::vector<Variant> indexes)
 {
-    if (m_enabled)
-        m_entries.push_back({Shape::Assignment, std::move(member), std::move(indexes), std::move(value), {}});
+    if (m_enabled || m_listener)
+        add({Shape::Assignment, std::move(member), std::move(indexes), std::move(value), {}});
 }
 
 void HostTranscript::failure(QString member, std::vector<Variant> args, const AutomationError &error)
 {
-    if (m_enabled)
-        m_entries.push_back({Shape::Failure, std::move(member), std::move(args), {},
-                             QStringLiteral("%1 %2: %3").arg(error.number()).arg(error.source(), error.description())});
+    if (m_enabled || m_listener)
+        add({Shape::Failure, std::move(member), std::move(args), {},
+             QStringLiteral("%1 %2: %3").arg(error.number()).arg(error.source(), error.description())},
+            &error);
 }
 
 void HostTranscript::note(QString text)
 {
-    if (m_enabled)
-        m_entries.push_back({Shape::Note, std::move(text), {}, {}, {}});
+    if (m_enabled || m_listener)
+        add({Shape::Note, std::move(text), {}, {}, {}});
 }
 
 QStringList HostTranscript::lines() const

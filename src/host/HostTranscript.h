@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,19 @@ namespace quorvane {
 // read, so recording stays cheap on a hot path.
 class HostTranscript {
 public:
+    enum class Shape { Call, Read, Assignment, Failure, Note };
+    struct Entry {
+        Shape shape;
+        QString member;
+        std::vector<Variant> args;
+        std::optional<Variant> result;
+        QString error;
+    };
+    // Sees every entry as it is made, also while recording is off (a scenario runner writing
+    // its own transcript); `error` is set for failures.
+    using Listener = std::function<void(const Entry &entry, const AutomationError *error)>;
+    void setListener(Listener listener) { m_listener = std::move(listener); }
+
     void setEnabled(bool on) { m_enabled = on; }
     bool enabled() const { return m_enabled; }
 
@@ -44,18 +58,12 @@ public:
     static QString valueText(const Variant &value);
 
 private:
-    enum class Shape { Call, Read, Assignment, Failure, Note };
-    struct Entry {
-        Shape shape;
-        QString member;
-        std::vector<Variant> args;
-        std::optional<Variant> result;
-        QString error;
-    };
     static QString lineOf(const Entry &entry);
+    void add(Entry entry, const AutomationError *error = nullptr);
 
     bool m_enabled = true;
     std::vector<Entry> m_entries;
+    Listener m_listener;
 };
 
 } // namespace quorvane

@@ -102,6 +102,49 @@ void ScriptedHost::checkMember(const QString &member, std::span<const Variant> a
     throw it->second;
 }
 
+namespace {
+
+QString overrideKey(const QString &member, const std::vector<int32_t> &indexes)
+{
+    QString key = member.toUpper();
+    for (int32_t i : indexes)
+        key += u' ' + QString::number(i);
+    return key;
+}
+
+} // namespace
+
+void ScriptedHost::setReadOverride(const QString &member, const std::vector<int32_t> &indexes,
+                                   std::optional<ReadOverride> value)
+{
+    const QString key = overrideKey(member, indexes);
+    if (value)
+        m_readOverrides.insert_or_assign(key, std::move(*value));
+    else
+        m_readOverrides.erase(key);
+}
+
+std::optional<Variant> ScriptedHost::overriddenRead(const QString &member, std::span<const Variant> args)
+{
+    if (m_readOverrides.empty())
+        return std::nullopt;
+    std::vector<int32_t> indexes;
+    for (const Variant &a : args) {
+        // Indexes that are not numbers name no override; the member itself judges them.
+        if (!a.isNumeric())
+            return std::nullopt;
+        indexes.push_back(a.toInt32());
+    }
+    const auto it = m_readOverrides.find(overrideKey(member, indexes));
+    if (it == m_readOverrides.end())
+        return std::nullopt;
+    if (it->second.error) {
+        m_transcript.failure(member, std::vector<Variant>(args.begin(), args.end()), *it->second.error);
+        throw *it->second.error;
+    }
+    return it->second.value;
+}
+
 int32_t ScriptedHost::process() const { return int32_t(QCoreApplication::applicationPid()); }
 
 CommandRule &ScriptedHost::on(const QString &text)
@@ -185,7 +228,9 @@ int32_t ScriptedHost::commandPost(const Variant &command, const Variant &wait, c
     Pending pending;
     CommandCompletion completion = CommandCompletion::duringPost();
     std::vector<CommandRule *> used;
-    for (const QString &text : std::as_const(post.texts)) {
+    const QStringList lookups =
+        m_matchListsWhole && post.texts.size() > 1 ? QStringList{post.texts.join(QStringLiteral(" | "))} : post.texts;
+    for (const QString &text : lookups) {
         CommandRule *rule = ruleFor(text);
         if (rule && rule->error()) {
             // A refused post leaves the script as it was, except for the refusing rule.

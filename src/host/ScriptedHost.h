@@ -78,6 +78,18 @@ public:
     void setMemberError(const QString &member, std::optional<AutomationError> error);
     // Raises (and records) the error set for the member, if any; called by the served objects.
     void checkMember(const QString &member, std::span<const Variant> args);
+    // A core-data read that answers `value` instead of the host's state, or raises `error`: a
+    // host answering nonsense (a text where a number belongs, a result cell it does not have).
+    struct ReadOverride {
+        Variant value;
+        std::optional<AutomationError> error;
+    };
+    // For "XOB." + a member name; `indexes` name one cell of an indexed member ("XOB.s", {2, 0}).
+    // nullopt removes the override.
+    void setReadOverride(const QString &member, const std::vector<int32_t> &indexes,
+                         std::optional<ReadOverride> value);
+    // The overridden answer of a read, if any; raises (and records) an overriding error.
+    std::optional<Variant> overriddenRead(const QString &member, std::span<const Variant> args);
 
     int32_t language() const { return m_language; }
     const QString &userKey() const { return m_userKey; }
@@ -99,6 +111,10 @@ public:
     // of its own ends the outstanding ones.
     void setAbortCompletion(CommandCompletion completion) { m_abortCompletion = completion; }
     void setPriorityCompletion(CommandCompletion completion) { m_priorityCompletion = completion; }
+    // On: a posted list is matched as one text, its elements joined by " | " ("CB INTERNAL | MN"),
+    // and the rule that matches it answers and times the whole post. Off (the default): each
+    // element is matched on its own.
+    void setMatchListsWhole(bool on) { m_matchListsWhole = on; }
     // The id the next post gets (ids count up from there).
     void setNextCommandId(int32_t id) { m_nextId = id; }
 
@@ -181,6 +197,7 @@ private:
     QString m_programInformationFile;
     std::map<QString, Variant> m_machineProperties; // upper-cased names
     std::map<QString, AutomationError> m_memberErrors; // upper-cased names
+    std::map<QString, ReadOverride> m_readOverrides;    // upper-cased names with their indexes
     bool m_monitorEvents = true;
     bool m_coreDataAvailable = true;
     int32_t m_handle;
@@ -191,6 +208,7 @@ private:
     CommandCompletion m_abortCompletion = CommandCompletion::nextPump();
     CommandCompletion m_priorityCompletion = CommandCompletion::nextPump();
     int32_t m_nextId = 1;
+    bool m_matchListsWhole = false;
     std::vector<Pending> m_pending; // in posting order
     struct Due {
         int32_t id;

@@ -1,0 +1,165 @@
+// quorvane-scenario: plays a scenario file against the agent, headless, and writes or checks
+// the transcript of the run. Exit status: 0 the run ended (and, for check, matched), 1 the
+// agent hung (or, for check, the transcript differs), 2 the scenario file or the command line is
+// not usable.
+#include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioRunner.h"
+#include "scenario/UnifiedDiff.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+using namespace quorvane;
+
+constexpr int Ended = 0;
+constexpr int Hung = 1;
+constexpr int Differs = 1;
+constexpr int Unusable = 2;
+
+void usage(FILE *to)
+{
+    std::fputs("Usage: quorvane-scenario run FILE [--transcript OUT] [--strings DIR]\n"
+               "       quorvane-scenario check FILE EXPECTED [--strings DIR]\n\n"
+               "Plays one measurement from a scenario file against the agent, headless: a scripted\n"
+               "host, a private registry and the operator's actions, as the file describes them\n"
+               "(see docs/scenarios.md).\n\n"
+               "Commands:\n"
+               "  run     write the run's transcript (one JSON object per line) to standard output,\n"
+               "          or to OUT with --transcript\n"
+               "  check   compare the run's transcript with EXPECTED and show a unified diff\n\n"
+               "Options:\n"
+               "  --transcript OUT  write the transcript to OUT (\"-\" is standard output)\n"
+               "  --strings DIR     the string tables to use (default: the installed ones)\n"
+               "  --help            show this help\n"
+               "  --version         print the version\n\n"
+               "Exit status:\n"
+               "  0  the run ended (completed, cancelled, or ended by an error the agent reported);\n"
+               "     for check, also the transcript matches\n"
+               "  1  the agent hung (the scenario's time limit passed); for check, or the\n"
+               "     transcript differs\n"
+               "  2  the scenario file is invalid, a file cannot be read or written, or the\n"
+               "     command line is wrong\n",
+               to);
+}
+
+int usageError(const QString &message)
+{
+    std::fprintf(stderr, "quorvane-scenario: %s\nTry 'quorvane-scenario --help'.\n", qPrintable(message));
+    return Unusable;
+}
+
+// The installed tables (share/quorvane/Bin beside the program's bin folder), else the ones of
+// the source tree this program was built from.
+QString defaultStrings()
+{
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quorvane/Bin"));
+    if (QFileInfo::exists(installed + QStringLiteral("/ENU41000.strings")))
+        return QDir::cleanPath(installed);
+    return QStringLiteral(QUORVANE_SOURCE_STRINGS);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-scenario"));
+    QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        usage(stdout);
+        return Ended;
+    }
+    if (args == QStringList{QStringLiteral("--version")}) {
+        std::printf("quorvane-scenario %s\n", QUORVANE_VERSION);
+        return Ended;
+    }
+
+    QString transcriptPath = QStringLiteral("-");
+    QString strings = defaultStrings();
+    QStringList positional;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--transcript" || a == u"--strings") {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("option '%1' needs a value").arg(a));
+            (a == u"--transcript" ? transcriptPath : strings) = args[++i];
+        } else if (a.startsWith(u"--transcript=")) {
+            transcriptPath = a.mid(13);
+        } else if (a.startsWith(u"--strings=")) {
+            strings = a.mid(10);
+        } else if (a.startsWith(u'-') && a != u"-") {
+            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("missing command (run or check)"));
+    const QString command = positional.takeFirst();
+    if (command == u"run") {
+        if (positional.size() != 1)
+            return usageError(QStringLiteral("run takes one scenario file"));
+    } else if (command == u"check") {
+        if (positional.size() != 2)
+            return usageError(QStringLiteral("check takes a scenario file and an expected transcript"));
+        if (transcriptPath != u"-")
+            return usageError(QStringLiteral("check writes no transcript; use run --transcript"));
+    } else {
+        return usageError(QStringLiteral("unknown command '%1'").arg(command));
+    }
+
+    const QString file = positional[0];
+    ScenarioResult result;
+    try {
+        ScenarioRunner::Options options;
+        options.stringsDirectory = strings;
+        result = ScenarioRunner(ScenarioFile::load(file), options).run();
+    } catch (const ScenarioError &e) {
+        std::fprintf(stderr, "quorvane-scenario: %s: %s\n", qPrintable(file), qPrintable(e.text()));
+        return Unusable;
+    }
+    const QByteArray actual = result.transcript.text();
+    if (result.hung)
+        std::fprintf(stderr, "quorvane-scenario: %s: the agent hung: the time limit of host-clock time passed\n",
+                     qPrintable(file));
+
+    if (command == u"run") {
+        if (transcriptPath == u"-") {
+            std::fwrite(actual.constData(), 1, std::size_t(actual.size()), stdout);
+            std::fflush(stdout);
+        } else {
+            QSaveFile out(transcriptPath);
+            if (!out.open(QIODevice::WriteOnly) || out.write(actual) != actual.size() || !out.commit()) {
+                std::fprintf(stderr, "quorvane-scenario: cannot write %s: %s\n", qPrintable(transcriptPath),
+                             qPrintable(out.errorString()));
+                return Unusable;
+            }
+        }
+        return result.hung ? Hung : Ended;
+    }
+
+    const QString expectedPath = positional[1];
+    QFile expectedFile(expectedPath);
+    if (!expectedFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "quorvane-scenario: cannot read %s: %s\n", qPrintable(expectedPath),
+                     qPrintable(expectedFile.errorString()));
+        return Unusable;
+    }
+    const QByteArray expected = expectedFile.readAll();
+    const QString diff = UnifiedDiff::make(QString::fromUtf8(expected), QString::fromUtf8(actual), expectedPath,
+                                           QStringLiteral("actual"));
+    if (!diff.isEmpty()) {
+        const QByteArray text = diff.toUtf8();
+        std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+        return Differs;
+    }
+    return result.hung ? Hung : Ended;
+}

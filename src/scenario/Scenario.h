@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quorvane {
+
+// One scenario as read from its file (docs/scenarios.md): who the host is, what it answers,
+// and what the operator does. Plain data; ScenarioFile reads it and ScenarioRunner plays it.
+struct Scenario {
+    // A core-data value an answer or the initial state sets. A number is the ordinary case;
+    // anything else (a text, null) makes the host answer nonsense for that member.
+    struct Value {
+        QJsonValue json;
+        bool isNumber() const { return json.isDouble() || json.isBool(); }
+    };
+    struct Cell {
+        int row = 0;
+        int kind = 0;
+        Value value;
+    };
+    struct Error {
+        int32_t number = 0;
+        QString description;
+    };
+    enum class Completion { DuringPost, NextPump, After, Never };
+
+    // What the host leaves in its core data when a command completes, and when it completes.
+    struct Answer {
+        std::optional<Value> S0, S0D, s7, s8, s10, S11, S4;
+        std::vector<Cell> cells;
+        std::optional<Completion> completion;
+        int afterMs = 0;
+        // The post raises this instead of being accepted.
+        std::optional<Error> raises;
+    };
+    struct Rule {
+        QString text;      // exact text (a list: its elements joined by " | ")
+        QString pattern;   // or a regular expression over the whole text
+        bool priorityKeepsOutstanding = false;
+        std::vector<Answer> answers; // consumed in order, the last repeating
+    };
+
+    struct Trigger {
+        enum class Kind { Page, Message, Wait };
+        Kind kind = Kind::Page;
+        int page = 0;
+        QString messageText;        // contained in the message's text
+        std::optional<int16_t> answer;
+        int wait = 0;               // the n-th command the agent posts
+        int nth = 0;                // 0: every occurrence
+    };
+    struct Action {
+        enum class Kind {
+            Finish, Repeat, Cancel, Axis, Report, Offset, Offset2, PointsNeeded, DeletePoint, Dcc,
+            Qualify, Teach, Terminate
+        };
+        Kind kind = Kind::Finish;
+        double number = 0;                 // axis index, offset, points needed
+        std::optional<bool> flag;          // report box, qualify option (none: toggle)
+        QJsonValue source;                 // as written, for the transcript
+    };
+    struct OperatorRule {
+        Trigger when;
+        std::vector<Action> actions;
+    };
+
+    QString name;
+    QString description;
+    QString command;
+    int32_t language = 1033;
+    QString userKey = QStringLiteral("Users\\Operator");
+    QString registry;                      // .reg text
+    std::optional<QString> programInformation;
+    std::vector<std::pair<QString, QJsonValue>> machine; // MachineProperty answers (bool or null)
+
+    // Initial core data.
+    bool online = true;
+    bool inches = false;
+    int16_t linearPlaces = 3, angularPlaces = 4;
+    int16_t plane = 2;
+    int16_t featureCode = 0;
+    double altitude = 10.0, clearance = 2.0;
+    bool snapshot = false;
+    bool limitTolerancing = false;
+    int32_t dataAddress = 0;
+    std::vector<Cell> cells;
+
+    std::vector<Rule> rules;
+    std::vector<std::pair<QString, Error>> memberErrors; // "CommandPost", "XOB.S6A", ...
+    std::optional<int16_t> makeCommandList;             // the feature library's forced result
+
+    std::vector<OperatorRule> operatorRules;
+    int64_t timeLimitMs = 10000;
+};
+
+} // namespace quorvane

@@ -1,0 +1,617 @@
+#include "scenario/ScenarioRunner.h"
+
+#include "agent/AgentClasses.h"
+#include "agent/AgentDefaults.h"
+#include "agent/Measure.h"
+#include "automation/ClassRegistry.h"
+#include "automation/ScopedOverride.h"
+#include "automation/VariantArray.h"
+#include "featurelib/FeatureLibraryClasses.h"
+#include "featurelib/FeatureLibraryObject.h"
+#include "host/HostClasses.h"
+#include "host/ScriptedHost.h"
+#include "platform/EventBoundary.h"
+#include "platform/LanguageCode.h"
+#include "platform/Paths.h"
+#include "platform/RegFile.h"
+#include "platform/RegistryStore.h"
+#include "platform/Waiter.h"
+#include "scenario/MessageCatalog.h"
+#include "scenario/ScenarioClock.h"
+#include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioMessageBox.h"
+#include "scenario/ScenarioWindow.h"
+#include "wizard/AgentProcess.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+namespace quorvane {
+
+namespace {
+
+using Fields = Transcript::Fields;
+const QString HostSource = QStringLiteral("ScriptedHost");
+
+// Points QUORVANE_REGISTRY at the run's own store and puts back what was there.
+class RegistryScope {
+public:
+    explicit RegistryScope(const QString &path)
+        : m_previous(qgetenv("QUORVANE_REGISTRY")), m_had(qEnvironmentVariableIsSet("QUORVANE_REGISTRY"))
+    {
+        qputenv("QUORVANE_REGISTRY", path.toUtf8());
+    }
+    ~RegistryScope()
+    {
+        if (m_had)
+            qputenv("QUORVANE_REGISTRY", m_previous);
+        else
+            qunsetenv("QUORVANE_REGISTRY");
+    }
+    RegistryScope(const RegistryScope &) = delete;
+    RegistryScope &operator=(const RegistryScope &) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
+
+// The program's directory (where the string tables are looked for first) for the run.
+class ProgramDirectoryScope {
+public:
+    explicit ProgramDirectoryScope(const QString &directory) { SetProgramDirectory(directory); }
+    ~ProgramDirectoryScope() { SetProgramDirectory(QString()); }
+    ProgramDirectoryScope(const ProgramDirectoryScope &) = delete;
+    ProgramDirectoryScope &operator=(const ProgramDirectoryScope &) = delete;
+};
+
+// A fresh agent process before and after the run.
+class ProcessScope {
+public:
+    ProcessScope() { AgentProcess::instance().reset(); }
+    ~ProcessScope() { AgentProcess::instance().reset(); }
+    ProcessScope(const ProcessScope &) = delete;
+    ProcessScope &operator=(const ProcessScope &) = delete;
+};
+
+AutomationError errorOf(const Scenario::Error &e)
+{
+    return AutomationError(e.number, HostSource, e.description);
+}
+
+// A value the host answers where the member expects a number (or, for S0D, a text): anything
+// else is nonsense the agent has to survive. null is a member the host does not have.
+std::optional<ScriptedHost::ReadOverride> nonsense(const QJsonValue &v, int32_t absentError, const QString &absentText)
+{
+    if (v.isNull())
+        return ScriptedHost::ReadOverride{Variant(), AutomationError(absentError, HostSource, absentText)};
+    if (v.isString())
+        return ScriptedHost::ReadOverride{Variant(v.toString()), std::nullopt};
+    if (v.isBool())
+        return ScriptedHost::ReadOverride{Variant(v.toBool()), std::nullopt};
+    return ScriptedHost::ReadOverride{Variant(v.toDouble()), std::nullopt};
+}
+
+const QString NotSupported = QStringLiteral("Object doesn't support this property or method");
+const QString NoCell = QStringLiteral("Subscript out of range");
+
+struct Override {
+    QString member;
+    std::vector<int32_t> indexes;
+    std::optional<ScriptedHost::ReadOverride> value;
+};
+
+HostAnswer hostAnswer(const Scenario::Answer &a)
+{
+    HostAnswer h;
+    std::vector<Override> overrides;
+    const auto whole = [](const QJsonValue &v, double low, double high) {
+        return v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && v.toDouble() >= low && v.toDouble() <= high;
+    };
+    const auto integer = [&](const std::optional<Scenario::Value> &v, const char *name, double low, double high,
+                             const std::function<void(double)> &set) {
+        if (!v)
+            return;
+        const QString member = QStringLiteral("XOB.") + QLatin1String(name);
+        if (whole(v->json, low, high)) {
+            set(v->json.toDouble());
+            overrides.push_back({member, {}, std::nullopt});
+        } else {
+            overrides.push_back({member, {}, nonsense(v->json, errors::MemberNotFound, NotSupported)});
+        }
+    };
+    const auto real = [&](const std::optional<Scenario::Value> &v, const char *name,
+                          const std::function<void(double)> &set) {
+        if (!v)
+            return;
+        const QString member = QStringLiteral("XOB.") + QLatin1String(name);
+        if (v->json.isDouble()) {
+            set(v->json.toDouble());
+            overrides.push_back({member, {}, std::nullopt});
+        } else {
+            overrides.push_back({member, {}, nonsense(v->json, errors::MemberNotFound, NotSupported)});
+        }
+    };
+    integer(a.S0, "S0", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+            [&](double d) { h.status(int32_t(d)); });
+    integer(a.S4, "S4", -32768, 32767, [&](double d) { h.featureCode(int16_t(d)); });
+    real(a.s7, "s7", [&](double d) { h.s7(d); });
+    real(a.s8, "s8", [&](double d) { h.s8(d); });
+    real(a.s10, "s10", [&](double d) { h.s10(d); });
+    real(a.S11, "S11", [&](double d) { h.s11(d); });
+    if (a.S0D) {
+        const QString member = QStringLiteral("XOB.S0D");
+        if (a.S0D->json.isString()) {
+            h.statusText(a.S0D->json.toString());
+            overrides.push_back({member, {}, std::nullopt});
+        } else {
+            overrides.push_back({member, {}, nonsense(a.S0D->json, errors::MemberNotFound, NotSupported)});
+        }
+    }
+    for (const Scenario::Cell &c : a.cells) {
+        const QString member = QStringLiteral("XOB.s");
+        if (c.value.json.isDouble()) {
+            h.cell(c.row, c.kind, c.value.json.toDouble());
+            overrides.push_back({member, {c.row, c.kind}, std::nullopt});
+        } else {
+            overrides.push_back({member, {c.row, c.kind}, nonsense(c.value.json, errors::SubscriptOutOfRange, NoCell)});
+        }
+    }
+    if (!overrides.empty())
+        h.then([overrides](ScriptedHost &host, const PostedCommand &, const QString &) {
+            for (const Override &o : overrides)
+                host.setReadOverride(o.member, o.indexes, o.value);
+        });
+    return h;
+}
+
+CommandCompletion completionOf(const Scenario::Answer &a)
+{
+    switch (*a.completion) {
+    case Scenario::Completion::DuringPost: return CommandCompletion::duringPost();
+    case Scenario::Completion::NextPump: return CommandCompletion::nextPump();
+    case Scenario::Completion::After: return CommandCompletion::after(a.afterMs);
+    case Scenario::Completion::Never: return CommandCompletion::never();
+    }
+    return CommandCompletion::nextPump();
+}
+
+void configureHost(ScriptedHost &host, const Scenario &s)
+{
+    host.setMatchListsWhole(true);
+    host.setLanguage(s.language);
+    host.setUserKey(s.userKey);
+    for (const auto &[name, value] : s.machine)
+        host.setMachineProperty(name, value.isNull() ? Variant::null() : Variant(value.toBool()));
+    CoreDataState &core = host.coreData();
+    core.online = s.online;
+    core.inches = s.inches;
+    core.linearPlaces = s.linearPlaces;
+    core.angularPlaces = s.angularPlaces;
+    core.plane = s.plane;
+    core.featureCode = s.featureCode;
+    core.altitude = s.altitude;
+    core.clearance = s.clearance;
+    core.snapshot = s.snapshot;
+    core.limitTolerancing = s.limitTolerancing;
+    core.dataAddress = s.dataAddress;
+    for (const Scenario::Cell &c : s.cells)
+        core.cell(c.row, c.kind) = c.value.json.toDouble();
+    for (const Scenario::Rule &r : s.rules) {
+        for (std::size_t i = 0; i < r.answers.size(); ++i) {
+            const Scenario::Answer &a = r.answers[i];
+            CommandRule &rule = r.pattern.isEmpty() ? host.on(r.text) : host.onPattern(r.pattern);
+            rule.answer(hostAnswer(a));
+            if (a.completion)
+                rule.completes(completionOf(a));
+            if (a.raises)
+                rule.raises(errorOf(*a.raises));
+            if (r.priorityKeepsOutstanding)
+                rule.leavesOutstanding();
+            // Answers are used in order; the last one repeats.
+            if (i + 1 < r.answers.size())
+                rule.once();
+        }
+    }
+    for (const auto &[member, error] : s.memberErrors)
+        host.setMemberError(member, errorOf(error));
+}
+
+QString postText(const Variant &command)
+{
+    if (!command.isArray())
+        return command.toString();
+    QStringList texts;
+    for (const Variant &v : command.array().elements())
+        texts << v.toString();
+    return texts.join(QStringLiteral(" | "));
+}
+
+QString raisedObject(const QString &member, const AutomationError &e)
+{
+    Fields f;
+    if (!member.isEmpty())
+        f.emplace_back(QStringLiteral("member"), Transcript::encode(member));
+    f.emplace_back(QStringLiteral("number"), Transcript::encode(int64_t(e.number())));
+    f.emplace_back(QStringLiteral("description"), Transcript::encode(e.description()));
+    return Transcript::object(f);
+}
+
+// One run: everything that lives exactly as long as the measurement.
+class Run {
+public:
+    Run(const Scenario &scenario, const ScenarioRunner::Options &options, ScenarioResult &result)
+        : m_s(scenario), m_options(options), m_result(result), m_fired(scenario.operatorRules.size(), 0)
+    {
+    }
+
+    void play();
+
+private:
+    Transcript &transcript() { return m_result.transcript; }
+    std::shared_ptr<Measure> agent() const { return std::dynamic_pointer_cast<Measure>(m_host->agent()); }
+
+    void onHostEntry(const HostTranscript::Entry &e, const AutomationError *error);
+    void onPost();
+    int16_t onMessage(const MessageBoxService::Message &m);
+    void onPage(int16_t page);
+    void onIdle();
+    void timeMoved();
+    bool due(std::size_t rule);
+    void fire(std::size_t rule);
+    void perform(const Scenario::Action &action);
+    void endLine();
+
+    const Scenario &m_s;
+    const ScenarioRunner::Options &m_options;
+    ScenarioResult &m_result;
+    ScenarioClock m_clock;
+    MessageCatalog m_catalog;
+    ScriptedHost *m_host = nullptr;
+    std::shared_ptr<ScenarioWindow> m_window;
+    QObject m_context; // queued operator actions run on it
+    std::vector<int> m_fired;
+    int m_posts = 0;
+    bool m_started = false;
+    bool m_done = false;
+};
+
+void Run::play()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("cannot create a temporary directory");
+    const RegistryScope registry(dir.filePath(QStringLiteral("registry.sqlite")));
+    if (!m_s.registry.isEmpty()) {
+        RegFile::Error error{};
+        const auto store = RegistryStore::current();
+        if (!RegFile::import(*store, m_s.registry.toUtf8(), &error))
+            throw ScenarioError(QStringLiteral("registry"),
+                                error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
+                                               : error.message);
+    }
+    const ProgramDirectoryScope programDirectory(m_options.stringsDirectory);
+    m_catalog.load(m_options.stringsDirectory, LanguageCode(m_s.language));
+
+    const ProcessScope process;
+    registerAgentClasses();
+    registerHostClasses();
+    registerFeatureLibraryClasses();
+    std::optional<ClassRegistry::Registration> library;
+    if (m_s.makeCommandList) {
+        const int16_t code = *m_s.makeCommandList;
+        library.emplace(QStringLiteral("VRDLibrary.VRDLibrary"), [code] {
+            auto object = std::make_shared<FeatureLibraryObject>();
+            object->forceMakeCommandListResult(code);
+            return DispatchPtr(object);
+        });
+    }
+
+    AgentCollaborators collaborators = HeadlessAgentCollaborators();
+    collaborators.window = [this] {
+        auto window = std::make_shared<ScenarioWindow>();
+        window->onShow = [this] { m_started = true; };
+        window->onPageLoad = [this](int16_t page) { onPage(page); };
+        m_window = window;
+        return window;
+    };
+    const ScopedOverride<AgentCollaborators> composed(AgentProcess::collaborators(), collaborators);
+    ScenarioMessageBox messages([this](const MessageBoxService::Message &m) { return onMessage(m); });
+    const MessageBoxService::Scope messageScope(messages);
+    const TickSource::Scope clockScope(m_clock);
+
+    ScriptedHost host;
+    m_host = &host;
+    host.setRecording(false);
+    configureHost(host, m_s);
+    if (m_s.programInformation) {
+        const QString path = dir.filePath(QStringLiteral("program.ini"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_s.programInformation->toUtf8()) < 0)
+            throw std::runtime_error("cannot write the program information file");
+        host.setProgramInformationFile(path);
+    }
+    host.setTerminateOnAgentComplete(true);
+    host.transcriptLog().setListener([this](const HostTranscript::Entry &e, const AutomationError *error) {
+        onHostEntry(e, error);
+    });
+
+    // The clock moves when the agent would otherwise block: nothing else can move it then.
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection idle =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_context, [this] { onIdle(); });
+
+    bool initialized = false;
+    try {
+        initialized = host.startAgent(m_s.command);
+    } catch (const AutomationError &e) {
+        transcript().add({{QStringLiteral("initialize"), Transcript::object({{QStringLiteral("raised"), raisedObject({}, e)}})}});
+    }
+    if (initialized) {
+        // MainThread runs inside this wait (from the window's timer); the condition is tested
+        // here only between events of this level, so once the wizard has started it holds
+        // only after MainThread has returned.
+        Waiter::waitUntil([this] { return m_started; });
+    } else {
+        transcript().add({{QStringLiteral("initialize"), Transcript::encode(false)}});
+    }
+    m_done = true;
+    endLine();
+    // The host ends the agent after its AgentComplete (queued); a run that ended otherwise
+    // (terminated, hung, not started) is ended here, as a host would.
+    Waiter::pump();
+    if (const auto a = agent(); a && !a->Terminating())
+        runGuarded("scenario end", [&] { host.terminateAgent(); });
+    Waiter::pump();
+    QObject::disconnect(idle);
+    host.transcriptLog().setListener({});
+    host.releaseAgent();
+    m_window.reset();
+    m_host = nullptr;
+}
+
+void Run::endLine()
+{
+    const auto a = agent();
+    if (!a)
+        return;
+    const AgentState &s = a->state();
+    transcript().add({{QStringLiteral("end"),
+                       Transcript::object({
+                           {QStringLiteral("pointsTaken"), Transcript::encode(int64_t(s.feature.pointsTaken))},
+                           {QStringLiteral("pointsNeeded"), Transcript::encode(int64_t(s.feature.pointsNeeded))},
+                           {QStringLiteral("probeCompType"), Transcript::encode(s.ProbeCompType)},
+                           {QStringLiteral("activePlane"), Transcript::encode(s.ActivePlane)},
+                           {QStringLiteral("mode"), Transcript::encode(int64_t(s.feature.mode))},
+                           {QStringLiteral("process"), Transcript::encode(int64_t(s.feature.process))},
+                       })}});
+}
+
+void Run::onHostEntry(const HostTranscript::Entry &e, const AutomationError *error)
+{
+    using Shape = HostTranscript::Shape;
+    const auto arg = [&](std::size_t i) { return i < e.args.size() ? e.args[i] : Variant::missing(); };
+    if (e.shape == Shape::Failure && error) {
+        if (e.member == u"CommandPost") {
+            transcript().add({{QStringLiteral("post"), Transcript::encode(postText(arg(0)))},
+                              {QStringLiteral("report"), Transcript::encode(arg(2))},
+                              {QStringLiteral("raised"), raisedObject({}, *error)}});
+        } else if (e.member != u"agent.Initialize") {
+            transcript().add({{QStringLiteral("raised"), raisedObject(e.member, *error)}});
+        }
+        return;
+    }
+    if (e.shape == Shape::Assignment && e.member == u"InstructionAccumulator") {
+        transcript().add({{QStringLiteral("instructions"), Transcript::encode(e.result.value_or(Variant()))}});
+        return;
+    }
+    if (e.shape != Shape::Call)
+        return;
+    if (e.member == u"CommandPost") {
+        transcript().add({{QStringLiteral("post"), Transcript::encode(postText(arg(0)))},
+                          {QStringLiteral("report"), Transcript::encode(arg(2))}});
+        onPost();
+    } else if (e.member == u"CommandPostPriority") {
+        transcript().add({{QStringLiteral("priority"), Transcript::encode(postText(arg(0)))}});
+    } else if (e.member == u"CommandAbort") {
+        transcript().add({{QStringLiteral("abort"), Transcript::encode(arg(0))}});
+    } else if (e.member == u"MonitorEventPost") {
+        transcript().add({{QStringLiteral("monitor"),
+                           u'[' + Transcript::encode(arg(0)) + QStringLiteral(", ") + Transcript::encode(arg(1)) + u']'}});
+    } else if (e.member == u"AgentComplete") {
+        transcript().add({{QStringLiteral("complete"),
+                           Transcript::object({{QStringLiteral("cancelled"), Transcript::encode(arg(0).toBool())}})}});
+    }
+}
+
+void Run::onPost()
+{
+    // A command takes host time to run; a host that keeps the agent busy without ever letting
+    // it wait still reaches the time limit.
+    ++m_posts;
+    m_clock.pass(m_options.postCostMs);
+    timeMoved();
+    for (std::size_t i = 0; i < m_s.operatorRules.size(); ++i) {
+        const Scenario::Trigger &t = m_s.operatorRules[i].when;
+        if (t.kind == Scenario::Trigger::Kind::Wait && t.wait == m_posts && due(i))
+            fire(i);
+    }
+}
+
+void Run::onPage(int16_t page)
+{
+    transcript().add({{QStringLiteral("page"), Transcript::encode(int64_t(page))}});
+    for (std::size_t i = 0; i < m_s.operatorRules.size(); ++i) {
+        const Scenario::Trigger &t = m_s.operatorRules[i].when;
+        if (t.kind == Scenario::Trigger::Kind::Page && t.page == page && due(i))
+            fire(i);
+    }
+}
+
+int16_t Run::onMessage(const MessageBoxService::Message &m)
+{
+    std::optional<int16_t> answer;
+    std::vector<std::size_t> matched;
+    for (std::size_t i = 0; i < m_s.operatorRules.size(); ++i) {
+        const Scenario::Trigger &t = m_s.operatorRules[i].when;
+        if (t.kind != Scenario::Trigger::Kind::Message || !m.text.contains(t.messageText) || !due(i))
+            continue;
+        if (!answer && t.answer)
+            answer = t.answer;
+        matched.push_back(i);
+    }
+    const int16_t result = answer ? *answer : MessageBoxService::defaultResult(m.style);
+    Fields f;
+    if (const auto id = m_catalog.idOf(m.text))
+        f.emplace_back(QStringLiteral("id"), Transcript::encode(int64_t(*id)));
+    f.emplace_back(QStringLiteral("text"), Transcript::encode(m.text));
+    f.emplace_back(QStringLiteral("style"), Transcript::encode(int64_t(m.style)));
+    f.emplace_back(QStringLiteral("title"), Transcript::encode(m.title));
+    if (const auto id = m_catalog.idOf(m.title))
+        f.emplace_back(QStringLiteral("titleId"), Transcript::encode(int64_t(*id)));
+    f.emplace_back(QStringLiteral("answer"), Transcript::encode(int64_t(result)));
+    transcript().add({{QStringLiteral("message"), Transcript::object(f)}});
+    for (std::size_t i : matched)
+        fire(i);
+    return result;
+}
+
+void Run::onIdle()
+{
+    if (!m_started || m_done)
+        return;
+    m_clock.advance(m_options.idleStepMs);
+    timeMoved();
+}
+
+void Run::timeMoved()
+{
+    if (m_result.hung || m_clock.now() < m_s.timeLimitMs)
+        return;
+    m_result.hung = true;
+    transcript().add({{QStringLiteral("timeout"),
+                       Transcript::object({{QStringLiteral("ms"), Transcript::encode(int64_t(m_s.timeLimitMs))}})}});
+    // The host gives up on the agent: its waits end and the measurement unwinds.
+    QMetaObject::invokeMethod(
+        &m_context, [this] { runGuarded("scenario time limit", [this] { m_host->terminateAgent(); }); },
+        Qt::QueuedConnection);
+}
+
+bool Run::due(std::size_t rule)
+{
+    const int count = ++m_fired[rule];
+    const int nth = m_s.operatorRules[rule].when.nth;
+    return nth == 0 || nth == count;
+}
+
+void Run::fire(std::size_t rule)
+{
+    // The operator acts at the agent's next pass through its event loop, never inside the call
+    // that triggered the action.
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this, rule] {
+            if (m_done || m_result.hung)
+                return;
+            for (const Scenario::Action &a : m_s.operatorRules[rule].actions)
+                perform(a);
+        },
+        Qt::QueuedConnection);
+}
+
+void Run::perform(const Scenario::Action &action)
+{
+    using Kind = Scenario::Action::Kind;
+    Fields line{{QStringLiteral("operator"), Transcript::encode(action.source)}};
+    const auto a = agent();
+    const DispatchPtr vrd = AgentProcess::instance().featureLibrary();
+    // What the operator cannot do is shown and skipped: a wizard that is gone, a disabled
+    // Cancel button, offsets before the feature library exists.
+    const bool ignored = !a || a->Terminating() || !m_window
+                         || (action.kind == Kind::Cancel && !m_window->cancelEnabled())
+                         || ((action.kind == Kind::Offset || action.kind == Kind::Offset2) && !vrd);
+    if (ignored)
+        line.emplace_back(QStringLiteral("ignored"), Transcript::encode(true));
+    // The line comes first: what the agent does in answer follows it.
+    transcript().add(line);
+    if (ignored)
+        return;
+    QString member;
+    try {
+        switch (action.kind) {
+        case Kind::Finish: m_window->pressFinish(); break;
+        case Kind::Repeat: m_window->pressRepeat(); break;
+        case Kind::Cancel: m_window->pressCancel(); break;
+        case Kind::Axis:
+            member = QStringLiteral("SetProbeCompType");
+            a->call(member, Variant(int16_t(action.number)));
+            break;
+        case Kind::Report:
+            // The report box only chooses whether a report is made; the report itself is a
+            // collaborator of its own.
+            a->state().IncludeReport = action.flag ? *action.flag : !a->state().IncludeReport;
+            break;
+        case Kind::Offset:
+        case Kind::Offset2:
+            member = action.kind == Kind::Offset ? QStringLiteral("VRD.Offset") : QStringLiteral("VRD.Offset2");
+            vrd->put(QStringView(member).mid(4), Variant(action.number));
+            break;
+        case Kind::PointsNeeded:
+            member = QStringLiteral("PointsNeeded");
+            a->put(member, Variant(int32_t(action.number)));
+            break;
+        case Kind::DeletePoint:
+            member = QStringLiteral("DeletePoint");
+            a->call(member);
+            break;
+        case Kind::Dcc:
+            // The DCC button switches teach mode for a feature that is always taught, and the
+            // machine's moving mode for any other.
+            if (a->get(u"AlwaysTeach").toBool()) {
+                member = QStringLiteral("ResetTeach");
+                a->call(member);
+            } else {
+                member = QStringLiteral("Mode");
+                a->put(member, Variant(int16_t(a->state().feature.mode == 1 ? 0 : 1)));
+            }
+            break;
+        case Kind::Qualify: {
+            const bool qualify = action.flag ? *action.flag : !m_window->QualifyOption();
+            m_window->setQualifyOption(qualify);
+            member = QStringLiteral("QualifyPoint");
+            a->put(member, Variant(qualify));
+            break;
+        }
+        case Kind::Teach:
+            member = QStringLiteral("ResetTeach");
+            a->call(member);
+            break;
+        case Kind::Terminate: m_host->terminateAgent(); break;
+        }
+    } catch (const AutomationError &e) {
+        transcript().add({{QStringLiteral("raised"), raisedObject(member, e)}});
+    }
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(Scenario scenario, Options options)
+    : m_scenario(std::move(scenario)), m_options(std::move(options))
+{
+}
+
+ScenarioResult ScenarioRunner::run()
+{
+    if (!QCoreApplication::instance())
+        throw std::logic_error("ScenarioRunner needs a QCoreApplication");
+    ScenarioResult result;
+    Run(m_scenario, m_options, result).play();
+    return result;
+}
+
+} // namespace quorvane

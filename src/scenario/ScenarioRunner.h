@@ -1,0 +1,42 @@
+#pragma once
+
+#include "scenario/Scenario.h"
+#include "scenario/Transcript.h"
+
+#include <QString>
+
+namespace quorvane {
+
+// What a run produced: its transcript and whether the agent hung (the scenario's time limit of
+// host-clock time passed before the measurement ended).
+struct ScenarioResult {
+    Transcript transcript;
+    bool hung = false;
+};
+
+// Plays one scenario: composes the agent process headless exactly as the agent program does,
+// with a scripted host, a private registry store imported from the scenario, the string tables
+// of a directory, the operator's actions and a clock of its own, and runs one measurement from
+// the host's Initialize to its Terminate. Needs a QCoreApplication on the calling thread; one
+// run at a time per process (the agent process's state is process-wide).
+class ScenarioRunner {
+public:
+    struct Options {
+        // Where the string tables (ENU41000.strings, ...) are.
+        QString stringsDirectory;
+        // Each command the agent posts takes this much host-clock time; each time the agent
+        // has nothing to do but wait, this much passes.
+        qint64 postCostMs = 1;
+        qint64 idleStepMs = 10;
+    };
+
+    ScenarioRunner(Scenario scenario, Options options);
+    // Throws ScenarioError for a scenario whose registry text does not import.
+    ScenarioResult run();
+
+private:
+    Scenario m_scenario;
+    Options m_options;
+};
+
+} // namespace quorvane

@@ -44,12 +44,6 @@ void addSeparator(QString &path, QChar fallback)
         path.append(separatorStyle(path, fallback));
 }
 
-QString &programDirectoryOverride()
-{
-    static QString directory;
-    return directory;
-}
-
 } // namespace
 
 QString TrimBlanks(const QString &text)
@@ -153,9 +147,15 @@ QString InstallBinDirectory()
     return directory + separatorStyle(directory) + QStringLiteral("Bin");
 }
 
+QString &ProgramDirectoryOverride()
+{
+    static QString directory;
+    return directory;
+}
+
 QString ProgramDirectory()
 {
-    const QString &chosen = programDirectoryOverride();
+    const QString &chosen = ProgramDirectoryOverride();
     if (!chosen.isEmpty())
         return chosen;
     if (QCoreApplication::instance())
@@ -163,6 +163,6 @@ QString ProgramDirectory()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
-void SetProgramDirectory(const QString &directory) { programDirectoryOverride() = directory; }
+void SetProgramDirectory(const QString &directory) { ProgramDirectoryOverride() = directory; }
 
 } // namespace quorvane

@@ -35,6 +35,8 @@ QString InstallBinDirectory();
 // another one (an empty text restores the default).
 QString ProgramDirectory();
 void SetProgramDirectory(const QString &directory);
+// The directory set in place of the executable's (empty: none), for ScopedOverride.
+QString &ProgramDirectoryOverride();
 
 // Blanks (spaces only) removed at both ends, as Basic's Trim does.
 QString TrimBlanks(const QString &text);

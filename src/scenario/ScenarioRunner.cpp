@@ -38,38 +38,6 @@ namespace {
 using Fields = Transcript::Fields;
 const QString HostSource = QStringLiteral("ScriptedHost");
 
-// Points QUORVANE_REGISTRY at the run's own store and puts back what was there.
-class RegistryScope {
-public:
-    explicit RegistryScope(const QString &path)
-        : m_previous(qgetenv("QUORVANE_REGISTRY")), m_had(qEnvironmentVariableIsSet("QUORVANE_REGISTRY"))
-    {
-        qputenv("QUORVANE_REGISTRY", path.toUtf8());
-    }
-    ~RegistryScope()
-    {
-        if (m_had)
-            qputenv("QUORVANE_REGISTRY", m_previous);
-        else
-            qunsetenv("QUORVANE_REGISTRY");
-    }
-    RegistryScope(const RegistryScope &) = delete;
-    RegistryScope &operator=(const RegistryScope &) = delete;
-
-private:
-    QByteArray m_previous;
-    bool m_had;
-};
-
-// The program's directory (where the string tables are looked for first) for the run.
-class ProgramDirectoryScope {
-public:
-    explicit ProgramDirectoryScope(const QString &directory) { SetProgramDirectory(directory); }
-    ~ProgramDirectoryScope() { SetProgramDirectory(QString()); }
-    ProgramDirectoryScope(const ProgramDirectoryScope &) = delete;
-    ProgramDirectoryScope &operator=(const ProgramDirectoryScope &) = delete;
-};
-
 // A fresh agent process before and after the run.
 class ProcessScope {
 public:
@@ -286,7 +254,7 @@ void Run::play()
     QTemporaryDir dir;
     if (!dir.isValid())
         throw std::runtime_error("cannot create a temporary directory");
-    const RegistryScope registry(dir.filePath(QStringLiteral("registry.sqlite")));
+    const ScopedOverride<QString> registry(RegistryStore::installedPath(), dir.filePath(QStringLiteral("registry.sqlite")));
     if (!m_s.registry.isEmpty()) {
         RegFile::Error error{};
         const auto store = RegistryStore::current();
@@ -295,7 +263,7 @@ void Run::play()
                                 error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
                                                : error.message);
     }
-    const ProgramDirectoryScope programDirectory(m_options.stringsDirectory);
+    const ScopedOverride<QString> programDirectory(ProgramDirectoryOverride(), m_options.stringsDirectory);
     m_catalog.load(m_options.stringsDirectory, LanguageCode(m_s.language));
 
     const ProcessScope process;

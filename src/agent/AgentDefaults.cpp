@@ -1,5 +1,6 @@
 #include "agent/AgentDefaults.h"
 
+#include "results/Report.h"
 #include "results/TolScheme.h"
 #include "wizard/HeadlessWizardWindow.h"
 #include "wizard/StepMachine.h"
@@ -12,6 +13,7 @@ AgentCollaborators HeadlessAgentCollaborators()
     c.window = [] { return std::make_shared<HeadlessWizardWindow>(); };
     c.tolScheme = [] { return std::make_shared<TolScheme>(); };
     c.steps = [] { return std::make_unique<StepMachine>(); };
+    c.report = [] { return std::make_shared<Report>(); };
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,7 @@ struct Scenario {
     QString command;
     int32_t language = 1033;
     QString userKey = QStringLiteral("Users\\Operator");
+    QStringList registryFiles;             // .reg files imported first (relative to the scenario)
     QString registry;                      // .reg text
     std::optional<QString> programInformation;
     std::vector<std::pair<QString, QJsonValue>> machine; // MachineProperty answers (bool or null)

@@ -3,6 +3,8 @@
 #include "host/CoreDataState.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -370,7 +372,7 @@ Scenario ScenarioFile::parse(const QByteArray &json)
         fail(QString(), QStringLiteral("expected a JSON object at the top"));
     const QJsonObject o = doc.object();
     onlyKnown(o, QString(),
-              {"name", "description", "command", "language", "userKey", "registry", "programInformation", "machine",
+              {"name", "description", "command", "language", "userKey", "registryFiles", "registry", "programInformation", "machine",
                "core", "host", "memberErrors", "library", "operator", "timeLimitMs"});
     Scenario s;
     const auto has = [&](const char *k) { return o.contains(QString::fromLatin1(k)); };
@@ -387,6 +389,13 @@ Scenario ScenarioFile::parse(const QByteArray &json)
         s.language = int32_t(integer(at("language"), f("language"), 0, 0x7fffffff));
     if (has("userKey"))
         s.userKey = text(at("userKey"), f("userKey"));
+    if (has("registryFiles")) {
+        if (!at("registryFiles").isArray())
+            fail(f("registryFiles"), QStringLiteral("expected a list of .reg file names"));
+        const QJsonArray files = at("registryFiles").toArray();
+        for (qsizetype i = 0; i < files.size(); ++i)
+            s.registryFiles << text(files[i], QStringLiteral("registryFiles[%1]").arg(i));
+    }
     if (has("registry"))
         s.registry = lines(at("registry"), f("registry"));
     if (has("programInformation") && !at("programInformation").isNull())
@@ -449,7 +458,12 @@ Scenario ScenarioFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ScenarioError(QString(), QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return parse(file.readAll());
+    Scenario s = parse(file.readAll());
+    // The .reg files a scenario names are found beside it, wherever the runner is started.
+    const QDir base = QFileInfo(path).absoluteDir();
+    for (QString &name : s.registryFiles)
+        name = base.absoluteFilePath(name);
+    return s;
 }
 
 } // namespace quorvane

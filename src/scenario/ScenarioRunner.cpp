@@ -255,14 +255,21 @@ void Run::play()
     if (!dir.isValid())
         throw std::runtime_error("cannot create a temporary directory");
     const ScopedOverride<QString> registry(RegistryStore::installedPath(), dir.filePath(QStringLiteral("registry.sqlite")));
-    if (!m_s.registry.isEmpty()) {
+    const auto import = [](const QByteArray &text, const QString &field) {
         RegFile::Error error{};
-        const auto store = RegistryStore::current();
-        if (!RegFile::import(*store, m_s.registry.toUtf8(), &error))
-            throw ScenarioError(QStringLiteral("registry"),
-                                error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
-                                               : error.message);
+        if (!RegFile::import(*RegistryStore::current(), text, &error))
+            throw ScenarioError(field, error.line > 0 ? QStringLiteral("line %1: %2").arg(error.line).arg(error.message)
+                                                      : error.message);
+    };
+    for (qsizetype i = 0; i < m_s.registryFiles.size(); ++i) {
+        const QString field = QStringLiteral("registryFiles[%1]").arg(i);
+        QFile file(m_s.registryFiles[i]);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ScenarioError(field, QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        import(file.readAll(), field);
     }
+    if (!m_s.registry.isEmpty())
+        import(m_s.registry.toUtf8(), QStringLiteral("registry"));
     const ScopedOverride<QString> programDirectory(ProgramDirectoryOverride(), m_options.stringsDirectory);
     m_catalog.load(m_options.stringsDirectory, LanguageCode(m_s.language));
 
@@ -502,7 +509,8 @@ void Run::perform(const Scenario::Action &action)
     // Cancel button, offsets before the feature library exists.
     const bool ignored = !a || a->Terminating() || !m_window
                          || (action.kind == Kind::Cancel && !m_window->cancelEnabled())
-                         || ((action.kind == Kind::Offset || action.kind == Kind::Offset2) && !vrd);
+                         || ((action.kind == Kind::Offset || action.kind == Kind::Offset2) && !vrd)
+                         || (action.kind == Kind::Report && !(a && a->services().Report()));
     if (ignored)
         line.emplace_back(QStringLiteral("ignored"), Transcript::encode(true));
     // The line comes first: what the agent does in answer follows it.
@@ -519,11 +527,15 @@ void Run::perform(const Scenario::Action &action)
             member = QStringLiteral("SetProbeCompType");
             a->call(member, Variant(int16_t(action.number)));
             break;
-        case Kind::Report:
-            // The report box only chooses whether a report is made; the report itself is a
-            // collaborator of its own.
-            a->state().IncludeReport = action.flag ? *action.flag : !a->state().IncludeReport;
+        case Kind::Report: {
+            // The results page's include-report box decides whether the report's values reach
+            // the part program; it exists only while the report does.
+            const DispatchPtr report = a->services().Report();
+            member = QStringLiteral("Report.IncludeValues");
+            const bool on = action.flag ? *action.flag : !report->get(u"IncludeValues").toBool();
+            report->put(u"IncludeValues", on);
             break;
+        }
         case Kind::Offset:
         case Kind::Offset2:
             member = action.kind == Kind::Offset ? QStringLiteral("VRD.Offset") : QStringLiteral("VRD.Offset2");

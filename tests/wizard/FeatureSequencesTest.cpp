@@ -1,7 +1,7 @@
 // The step-5 sequences against a scripted host: for every feature, the exact conversation with the
 // host (the posts with their error flags, the compensation written back, the axis page), what the
 // feature library is handed, and whether a build the host failed is reported as failure.
-#include "ScriptedAgentFixture.h"
+#include "AgentFixture.h"
 
 #include "wizard/DepartingSequences.h"
 #include "platform/TickSource.h"
@@ -141,7 +141,7 @@ const QString CompensationOff = QStringLiteral(R"("CM OFF", True)");
 const QString XC = QStringLiteral(R"("XC", True)");
 const QString QV = QStringLiteral(R"("QV", True)");
 
-class Sequences : public ScriptedAgentFixture {
+class Sequences : public AgentFixture {
 protected:
     void press(Button button)
     {

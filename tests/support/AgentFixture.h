@@ -1,35 +1,36 @@
 #pragma once
 
-// An agent as a host starts it, with everything around it fresh for one test: a scripted host, a
-// registry and string tables of the test's own, a recording message box, the headless window and
-// the feature library. The window's timer does not start the measurement: a test runs the part of
-// the wizard it checks itself. Needs Quorvane::agent, Quorvane::host and Quorvane::featurelib.
+// A host, a registry, a message box and the agent's process state for one test, so that every
+// test starts from a fresh process and a host that has seen nothing.
 
 #include "agent/AgentClasses.h"
 #include "agent/AgentDefaults.h"
 #include "agent/Measure.h"
-#include "automation/ClassRegistry.h"
 #include "automation/ScopedOverride.h"
+#include "wizard/AgentProcess.h"
+#include "wizard/HeadlessWizardWindow.h"
+#include "automation/ClassRegistry.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "featurelib/FeatureLibraryObject.h"
 #include "host/HostClasses.h"
 #include "host/ScriptedHost.h"
 #include "platform/MessageBoxService.h"
-#include "wizard/AgentProcess.h"
-#include "wizard/HeadlessWizardWindow.h"
 
 #include "AutomationTesting.h"
 #include "DistinctStrings.h"
 #include "TempRegistry.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace quorvane::test {
 
-class ScriptedAgentFixture : public ::testing::Test {
+class AgentFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(dir.isValid());
         registerAgentClasses();
         registerHostClasses();
         registerFeatureLibraryClasses();
@@ -51,11 +52,6 @@ protected:
         return ok;
     }
 
-    std::shared_ptr<HeadlessWizardWindow> window() const
-    {
-        return std::static_pointer_cast<HeadlessWizardWindow>(AgentProcess::instance().window());
-    }
-
     // The process's feature library, created (and initialized) through the agent on first use.
     std::shared_ptr<FeatureLibraryObject> library()
     {
@@ -63,12 +59,21 @@ protected:
         return std::static_pointer_cast<FeatureLibraryObject>(AgentProcess::instance().featureLibrary());
     }
 
-    static AgentCollaborators composed()
+    std::shared_ptr<HeadlessWizardWindow> window() const
+    {
+        return std::static_pointer_cast<HeadlessWizardWindow>(AgentProcess::instance().window());
+    }
+
+    // The process as a headless agent program composes it, except that the window's timer only
+    // starts a measurement when a test asks: most tests run the channel and the lifecycle
+    // themselves.
+    AgentCollaborators composed()
     {
         AgentCollaborators c = HeadlessAgentCollaborators();
-        c.window = [] {
+        c.window = [this] {
             auto w = std::make_shared<HeadlessWizardWindow>();
-            w->setAutoStart(false);
+            w->setAutoStart(autoStart);
+            w->setInitializeResult(windowInitializes);
             return w;
         };
         return c;
@@ -76,10 +81,13 @@ protected:
 
     TempRegistry registry;
     DistinctStrings strings;
+    QTemporaryDir dir;
     ScriptedHost host;
     RecordingMessageBox messages;
     MessageBoxService::Scope messageScope{messages};
     std::shared_ptr<Measure> agent;
+    bool autoStart = false;
+    bool windowInitializes = true;
     ScopedOverride<AgentCollaborators> collaborators{AgentProcess::collaborators(), composed()};
 };
 

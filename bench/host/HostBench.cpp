@@ -1,6 +1,7 @@
 // The host's share of one command round trip (post, completion on the next pump, the agent's
 // CommandComplete), so that the agent's own round-trip figure can be read against it; and the
 // cost of making a feature's command list.
+#include "automation/Bind.h"
 #include "automation/DispatchObject.h"
 #include "featurelib/CommandListMaker.h"
 #include "host/ScriptedHost.h"
@@ -20,8 +21,7 @@ public:
     static const DispatchTable<BusyAgent> &dispatchTable()
     {
         static const DispatchTable<BusyAgent> table(QStringLiteral("_BusyAgent"), {
-            Members::method("CommandComplete", {{"lId", VarType::Int32, true}}, VarType::Empty,
-                            [](BusyAgent &a, Args &) -> Variant { a.busy = false; return {}; }),
+            Bind::method("CommandComplete", [](BusyAgent &a, int32_t &) { a.busy = false; }, {"lId"}),
         });
         return table;
     }

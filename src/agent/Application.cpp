@@ -1,5 +1,6 @@
 #include "agent/Application.h"
 
+#include "automation/Bind.h"
 #include "interfaces/FeatureLibrary.h"
 #include "wizard/AgentProcess.h"
 #include "wizard/WizardWindow.h"
@@ -9,10 +10,8 @@ namespace quorvane {
 const DispatchTable<Application> &Application::dispatchTable()
 {
     static const DispatchTable<Application> table(QStringLiteral("_Application"), {
-        Members::method("Initialize", {}, VarType::Empty,
-                        [](Application &a, Args &) -> Variant { a.Initialize(); return {}; }),
-        Members::method("Terminate", {}, VarType::Empty,
-                        [](Application &a, Args &) -> Variant { a.Terminate(); return {}; }),
+        Bind::method("Initialize", &Application::Initialize),
+        Bind::method("Terminate", &Application::Terminate),
     });
     return table;
 }

@@ -1,126 +1,106 @@
 // The automation interface of Measure: every member in interface order; the dispatch id of a
-// member is its position. Hosts and object viewers see exactly this table.
+// member is its position. Hosts and object viewers see exactly this table. Each entry's types,
+// in/out marks and conversions come from the C++ signature bound here, so the interface a host is
+// shown and what the member converts cannot drift apart. A parameter taken by non-const
+// reference is in/out, as the interface declares it.
 #include "agent/Measure.h"
 
+#include "automation/Bind.h"
 #include "wizard/FeatureCatalogue.h"
 
 namespace quorvane {
 
-namespace {
-
-using V = VarType;
-using M = Measure;
-
-ParamDescription inOut(const char *name, VarType type) { return {QString::fromLatin1(name), type, true, false}; }
-ParamDescription in(const char *name, VarType type) { return {QString::fromLatin1(name), type, false, false}; }
-
-} // namespace
-
 const DispatchTable<Measure> &Measure::dispatchTable()
 {
-    static const DispatchTable<Measure> table(QStringLiteral("_Measure"), {
-        /* 1 */ Members::method("Initialize", {inOut("obj", V::Object), inOut("sCmd", V::String)}, V::Boolean,
-                    [](M &m, Args &a) -> Variant { return m.Initialize(a[0].toObject(), a[1].toString()); }),
-        /* 2 */ Members::method("Terminate", {}, V::Empty, [](M &m, Args &) -> Variant { m.Terminate(); return {}; }),
-        /* 3 */ Members::method("PostEnable", {}, V::Empty, [](M &m, Args &) -> Variant { m.PostEnable(); return {}; }),
-        /* 4 */ Members::method("PostDisable", {}, V::Empty, [](M &m, Args &) -> Variant { m.PostDisable(); return {}; }),
-        /* 5 */ Members::method("CommandComplete", {inOut("lId", V::Int32)}, V::Empty,
-                    [](M &m, Args &a) -> Variant { m.channel().CommandComplete(a[0].toInt32()); return {}; }),
-        /* 6 */ Members::get("Name", V::String, [](M &, Args &) -> Variant { return QStringLiteral("Quorvane"); }),
-        /* 7 */ Members::method("InternalPostPriority", {inOut("v", V::Empty)}, V::Empty,
-                    [](M &m, Args &a) -> Variant { m.channel().InternalPostPriority(a[0]); return {}; }),
-        /* 8 */ Members::method("InternalInsertCommand", {in("sCmd", V::String), in("iType", V::Int16)}, V::Empty,
-                    [](M &m, Args &a) -> Variant { m.InternalInsertCommand(a[0].toString(), a[1].toInt16()); return {}; }),
-        /* 9 */ Members::get("Context", V::Object, [](M &m, Args &) -> Variant { return m.channel().contextObject(); }),
-        /* 10 */ Members::get("Report", V::Object, [](M &m, Args &) -> Variant { return m.services().Report(); }),
-        /* 11 */ Members::get("XOB", V::Object, [](M &m, Args &) -> Variant { return m.services().XOB(m); }),
-        /* 12 */ Members::get("VRD", V::Object, [](M &m, Args &) -> Variant { return m.services().VRD(m); }),
-        /* 13 */ Members::get("KeyPad", V::Object, [](M &m, Args &) -> Variant { return m.services().KeyPad(m); }),
-        /* 14 */ Members::get("TolScheme", V::Object, [](M &m, Args &) -> Variant { return m.services().TolScheme(m); }),
-        /* 15 */ Members::method("InternalSendCommand",
-                    {inOut("v", V::Empty), {QStringLiteral("vError"), V::Empty, true, true}}, V::Empty,
-                    [](M &m, Args &a) -> Variant { m.channel().InternalSendCommand(a[0], a[1]); return {}; }),
-        /* 16 */ Members::get("RotaryTable", V::Boolean, [](M &m, Args &) -> Variant { return m.RotaryTable(); }),
-        /* 17 */ Members::get("DCCAvailable", V::Boolean, [](M &m, Args &) -> Variant { return m.DCCAvailable(); }),
-        /* 18 */ Members::method("MainThread", {}, V::Empty, [](M &m, Args &) -> Variant { m.MainThread(); return {}; }),
-        /* 19 */ Members::get("Title", V::String, [](M &m, Args &) -> Variant { return m.state().feature.title; }),
-        /* 20 */ Members::get("Cancel", V::Boolean, [](M &m, Args &) -> Variant { return m.requests().Cancel; }),
-        /* 21 */ Members::put("Cancel", inOut("bValue", V::Boolean),
-                    [](M &m, Args &a) -> Variant { m.requests().Cancel = a[0].toBool(); return {}; }),
-        /* 22 */ Members::get("Back", V::Boolean, [](M &m, Args &) -> Variant { return m.requests().Back; }),
-        /* 23 */ Members::put("Back", inOut("bValue", V::Boolean),
-                    [](M &m, Args &a) -> Variant { m.requests().Back = a[0].toBool(); return {}; }),
-        /* 24 */ Members::get("Advance", V::Boolean, [](M &m, Args &) -> Variant { return m.requests().Advance; }),
-        /* 25 */ Members::put("Advance", inOut("bValue", V::Boolean),
-                    [](M &m, Args &a) -> Variant { m.requests().Advance = a[0].toBool(); return {}; }),
-        /* 26 */ Members::get("Drive", V::Boolean, [](M &m, Args &) -> Variant { return m.requests().Drive; }),
-        /* 27 */ Members::put("Drive", inOut("bValue", V::Boolean),
-                    [](M &m, Args &a) -> Variant { m.requests().Drive = a[0].toBool(); return {}; }),
-        /* 28 */ Members::get("ProbeComp", V::Boolean, [](M &m, Args &) -> Variant { return m.state().feature.probeComp; }),
-        /* 29 */ Members::put("ProbeComp", in("bValue", V::Boolean),
-                    [](M &m, Args &a) -> Variant { m.state().feature.probeComp = a[0].toBool(); return {}; }),
-        /* 30 */ Members::get("Mode", V::Int16, [](M &m, Args &) -> Variant { return m.state().feature.mode; }),
-        /* 31 */ Members::put("Mode", in("iValue", V::Int16),
-                    [](M &m, Args &a) -> Variant { m.state().feature.mode = a[0].toInt16(); return {}; }),
-        /* 32 */ Members::get("AutoMode", V::Boolean, [](M &m, Args &) -> Variant { return m.AutoMode(); }),
-        /* 33 */ Members::get("TeachMode", V::Boolean, [](M &m, Args &) -> Variant { return m.TeachMode(); }),
-        /* 34 */ Members::get("AutoPlane", V::Boolean, [](M &m, Args &) -> Variant { return m.AutoPlane(); }),
-        /* 35 */ Members::get("AutoPlaneAllowed", V::Boolean, [](M &m, Args &) -> Variant { return m.AutoPlaneAllowed(); }),
-        /* 36 */ Members::get("ExtrasNeeded", V::Boolean,
-                    [](M &m, Args &) -> Variant { return ExtrasNeeded(m.state().feature.featureType); }),
-        /* 37 */ Members::get("TeachNonQualify", V::Boolean, [](M &m, Args &) -> Variant { return m.state().TeachNonQualify; }),
-        /* 38 */ Members::get("SkipMode", V::Boolean, [](M &m, Args &) -> Variant { return m.SkipMode(); }),
-        /* 39 */ Members::get("Feature2D", V::Boolean,
-                    [](M &m, Args &) -> Variant { return Feature2D(m.state().feature.featureType); }),
-        /* 40 */ Members::get("FeatureIntExt", V::Boolean,
-                    [](M &m, Args &) -> Variant { return FeatureIntExt(m.state().feature.featureType); }),
-        /* 41 */ Members::get("FeatureInternal", V::Boolean,
-                    [](M &m, Args &) -> Variant { return FeatureInternal(m.state().ProbeCompType); }),
-        /* 42 */ Members::get("Prompt", V::String, [](M &m, Args &) -> Variant { return m.state().Prompt; }),
-        /* 43 */ Members::put("Prompt", in("sValue", V::String),
-                    [](M &m, Args &a) -> Variant { m.state().Prompt = a[0].toString(); return {}; }),
-        /* 44 */ Members::get("Process", V::Int16, [](M &m, Args &) -> Variant { return m.state().feature.process; }),
-        /* 45 */ Members::put("QualifyPoint", inOut("bValue", V::Boolean), [](M &m, Args &a) -> Variant {
-                    m.state().QualifyPoint = a[0].toBool();
-                    m.requests().QualifyChanged = true;
-                    return {};
-                }),
-        /* 46 */ Members::put("Process", in("iValue", V::Int16),
-                    [](M &m, Args &a) -> Variant { m.state().feature.process = a[0].toInt16(); return {}; }),
-        /* 47 */ Members::get("ClearDirection", V::String,
-                    [](M &m, Args &) -> Variant { return m.ClearDirection(); }),
-        /* 48 */ Members::get("ActivePlane", V::String, [](M &m, Args &) -> Variant { return m.state().ActivePlane; }),
-        /* 49 */ Members::put("ActivePlane", inOut("sValue", V::String),
-                    [](M &m, Args &a) -> Variant { m.state().ActivePlane = a[0].toString(); return {}; }),
-        /* 50 */ Members::method("SetActivePlane", {inOut("iValue", V::Int16)}, V::Empty,
-                    [](M &m, Args &a) -> Variant { m.SetActivePlane(a[0].toInt16()); return {}; }),
-        /* 51 */ Members::get("PointsNeeded", V::Int32, [](M &m, Args &) -> Variant { return m.state().feature.pointsNeeded; }),
-        /* 52 */ Members::put("PointsNeeded", inOut("lValue", V::Int32),
-                    [](M &m, Args &a) -> Variant { m.state().feature.pointsNeeded = a[0].toInt32(); return {}; }),
-        /* 53 */ Members::get("PointsTaken", V::Int32, [](M &m, Args &) -> Variant { return m.state().feature.pointsTaken; }),
-        /* 54 */ Members::put("PointsTaken", inOut("lValue", V::Int32),
-                    [](M &m, Args &a) -> Variant { m.state().feature.pointsTaken = a[0].toInt32(); return {}; }),
-        /* 55 */ Members::get("DefaultPoints", V::Int32, [](M &m, Args &) -> Variant { return m.state().feature.defaultPoints; }),
-        /* 56 */ Members::get("AllowMorePoints", V::Boolean,
-                    [](M &m, Args &) -> Variant { return AllowMorePoints(m.state().feature.featureType); }),
-        /* 57 */ Members::get("ProbeCompType", V::String, [](M &m, Args &) -> Variant { return m.state().ProbeCompType; }),
-        /* 58 */ Members::method("SetProbeCompType", {inOut("iValue", V::Int16)}, V::Empty,
-                    [](M &m, Args &a) -> Variant { m.SetProbeCompType(a[0].toInt16()); return {}; }),
-        /* 59 */ Members::get("OkToBack", V::Boolean, [](M &m, Args &) -> Variant { return m.state().OkToBack; }),
-        /* 60 */ Members::method("DeletePoint", {}, V::Empty, [](M &m, Args &) -> Variant { m.DeletePoint(); return {}; }),
-        /* 61 */ Members::get("LinearFormat", V::String, [](M &m, Args &) -> Variant { return m.LinearFormat(); }),
-        /* 62 */ Members::get("AngularFormat", V::String, [](M &m, Args &) -> Variant { return m.AngularFormat(); }),
-        /* 63 */ Members::method("CallbackSendCommand", {inOut("vCmd", V::Empty)}, V::Boolean,
-                    [](M &m, Args &a) -> Variant { return (m.channel().InternalSendCommand(Variant(a[0])), true); }),
-        /* 64 */ Members::get("CallbackCommon", V::Object, [](M &m, Args &) -> Variant { return m.services().CallbackCommon(); }),
-        /* 65 */ Members::get("IsStepPlane", V::Boolean,
-                    [](M &m, Args &) -> Variant { return IsStepPlane(m.state().feature.featureType); }),
-        /* 66 */ Members::get("AlwaysTeach", V::Boolean,
-                    [](M &m, Args &) -> Variant { return AlwaysTeach(m.state().feature.featureType); }),
-        /* 67 */ Members::get("MeasureOnly", V::Boolean, [](M &m, Args &) -> Variant { return m.state().MeasureOnly; }),
-        /* 68 */ Members::get("AllowDCC", V::Boolean, [](M &m, Args &) -> Variant { return m.AllowDCC(); }),
-        /* 69 */ Members::method("ResetTeach", {}, V::Empty, [](M &m, Args &) -> Variant { m.ResetTeach(); return {}; }),
-        /* 70 */ Members::method("ShowSelf", {}, V::Empty, [](M &m, Args &) -> Variant { m.ShowSelf(); return {}; }),
+    using M = Measure;
+    using S = AgentState;
+    using F = FeatureState;
+    const auto feature = [](auto member) { return Bind::field(&M::m_state, &S::feature, member); };
+    static const DispatchTable<M> table(QStringLiteral("_Measure"), {
+        /* 1 */ Bind::method("Initialize", [](M &m, DispatchPtr &obj, QString &cmd) { return m.Initialize(obj, cmd); },
+                             {"obj", "sCmd"}),
+        /* 2 */ Bind::method("Terminate", &M::Terminate),
+        /* 3 */ Bind::method("PostEnable", &M::PostEnable),
+        /* 4 */ Bind::method("PostDisable", &M::PostDisable),
+        /* 5 */ Bind::method("CommandComplete", [](M &m, int32_t &id) { m.channel().CommandComplete(id); }, {"lId"}),
+        /* 6 */ Bind::get("Name", [](M &) { return QStringLiteral("Quorvane"); }),
+        /* 7 */ Bind::method("InternalPostPriority", [](M &m, Variant &v) { m.channel().InternalPostPriority(v); }, {"v"}),
+        /* 8 */ Bind::method("InternalInsertCommand",
+                             [](M &m, const QString &text, int16_t kind) { m.InternalInsertCommand(text, kind); },
+                             {"sCmd", "iType"}),
+        /* 9 */ Bind::get("Context", [](M &m) { return m.channel().contextObject(); }),
+        /* 10 */ Bind::get("Report", [](M &m) { return m.services().Report(); }),
+        /* 11 */ Bind::get("XOB", [](M &m) { return m.services().XOB(m); }),
+        /* 12 */ Bind::get("VRD", [](M &m) { return m.services().VRD(m); }),
+        /* 13 */ Bind::get("KeyPad", [](M &m) { return m.services().KeyPad(m); }),
+        /* 14 */ Bind::get("TolScheme", [](M &m) { return m.services().TolScheme(m); }),
+        /* 15 */ Bind::method("InternalSendCommand",
+                              [](M &m, Variant &v, Variant &vError) { m.channel().InternalSendCommand(v, vError); },
+                              {"v", Bind::optional("vError")}),
+        /* 16 */ Bind::get("RotaryTable", [](M &m) { return m.RotaryTable(); }),
+        /* 17 */ Bind::get("DCCAvailable", [](M &m) { return m.DCCAvailable(); }),
+        /* 18 */ Bind::method("MainThread", [](M &m) { m.MainThread(); }),
+        /* 19 */ Bind::get("Title", feature(&F::title)),
+        /* 20 */ Bind::get("Cancel", [](M &m) { return m.requests().Cancel; }),
+        /* 21 */ Bind::put("Cancel", [](M &m, bool &value) { m.requests().Cancel = value; }, {"bValue"}),
+        /* 22 */ Bind::get("Back", [](M &m) { return m.requests().Back; }),
+        /* 23 */ Bind::put("Back", [](M &m, bool &value) { m.requests().Back = value; }, {"bValue"}),
+        /* 24 */ Bind::get("Advance", [](M &m) { return m.requests().Advance; }),
+        /* 25 */ Bind::put("Advance", [](M &m, bool &value) { m.requests().Advance = value; }, {"bValue"}),
+        /* 26 */ Bind::get("Drive", [](M &m) { return m.requests().Drive; }),
+        /* 27 */ Bind::put("Drive", [](M &m, bool &value) { m.requests().Drive = value; }, {"bValue"}),
+        /* 28, 29 */ Bind::property("ProbeComp", feature(&F::probeComp), "bValue"),
+        /* 30, 31 */ Bind::property("Mode", feature(&F::mode), "iValue"),
+        /* 32 */ Bind::get("AutoMode", [](M &m) { return m.AutoMode(); }),
+        /* 33 */ Bind::get("TeachMode", [](M &m) { return m.TeachMode(); }),
+        /* 34 */ Bind::get("AutoPlane", [](M &m) { return m.AutoPlane(); }),
+        /* 35 */ Bind::get("AutoPlaneAllowed", [](M &m) { return m.AutoPlaneAllowed(); }),
+        /* 36 */ Bind::get("ExtrasNeeded", [](M &m) { return ExtrasNeeded(m.m_state.feature.featureType); }),
+        /* 37 */ Bind::get("TeachNonQualify", Bind::field(&M::m_state, &S::TeachNonQualify)),
+        /* 38 */ Bind::get("SkipMode", [](M &m) { return m.SkipMode(); }),
+        /* 39 */ Bind::get("Feature2D", [](M &m) { return Feature2D(m.m_state.feature.featureType); }),
+        /* 40 */ Bind::get("FeatureIntExt", [](M &m) { return FeatureIntExt(m.m_state.feature.featureType); }),
+        /* 41 */ Bind::get("FeatureInternal", [](M &m) { return FeatureInternal(m.m_state.ProbeCompType); }),
+        /* 42, 43 */ Bind::property("Prompt", Bind::field(&M::m_state, &S::Prompt), "sValue"),
+        /* 44 */ Bind::get("Process", feature(&F::process)),
+        /* 45 */ Bind::put("QualifyPoint",
+                           [](M &m, bool &value) {
+                               m.m_state.QualifyPoint = value;
+                               m.requests().QualifyChanged = true;
+                           },
+                           {"bValue"}),
+        /* 46 */ Bind::put("Process", feature(&F::process), "iValue"),
+        /* 47 */ Bind::get("ClearDirection", [](M &m) { return m.ClearDirection(); }),
+        /* 48 */ Bind::get("ActivePlane", Bind::field(&M::m_state, &S::ActivePlane)),
+        /* 49 */ Bind::put("ActivePlane", Bind::field(&M::m_state, &S::ActivePlane), Bind::inOut("sValue")),
+        /* 50 */ Bind::method("SetActivePlane", [](M &m, int16_t &value) { m.SetActivePlane(value); }, {"iValue"}),
+        /* 51 */ Bind::get("PointsNeeded", feature(&F::pointsNeeded)),
+        /* 52 */ Bind::put("PointsNeeded", feature(&F::pointsNeeded), Bind::inOut("lValue")),
+        /* 53 */ Bind::get("PointsTaken", feature(&F::pointsTaken)),
+        /* 54 */ Bind::put("PointsTaken", feature(&F::pointsTaken), Bind::inOut("lValue")),
+        /* 55 */ Bind::get("DefaultPoints", feature(&F::defaultPoints)),
+        /* 56 */ Bind::get("AllowMorePoints", [](M &m) { return AllowMorePoints(m.m_state.feature.featureType); }),
+        /* 57 */ Bind::get("ProbeCompType", Bind::field(&M::m_state, &S::ProbeCompType)),
+        /* 58 */ Bind::method("SetProbeCompType", [](M &m, int16_t &value) { m.SetProbeCompType(value); }, {"iValue"}),
+        /* 59 */ Bind::get("OkToBack", Bind::field(&M::m_state, &S::OkToBack)),
+        /* 60 */ Bind::method("DeletePoint", [](M &m) { m.DeletePoint(); }),
+        /* 61 */ Bind::get("LinearFormat", [](M &m) { return m.LinearFormat(); }),
+        /* 62 */ Bind::get("AngularFormat", [](M &m) { return m.AngularFormat(); }),
+        /* 63 */ Bind::method("CallbackSendCommand",
+                              [](M &m, Variant &command) {
+                                  // A copy: the wait must not see the caller's variable change.
+                                  const Variant copy = command;
+                                  m.channel().InternalSendCommand(copy);
+                                  return true;
+                              },
+                              {"vCmd"}),
+        /* 64 */ Bind::get("CallbackCommon", [](M &m) { return m.services().CallbackCommon(); }),
+        /* 65 */ Bind::get("IsStepPlane", [](M &m) { return IsStepPlane(m.m_state.feature.featureType); }),
+        /* 66 */ Bind::get("AlwaysTeach", [](M &m) { return AlwaysTeach(m.m_state.feature.featureType); }),
+        /* 67 */ Bind::get("MeasureOnly", Bind::field(&M::m_state, &S::MeasureOnly)),
+        /* 68 */ Bind::get("AllowDCC", [](M &m) { return m.AllowDCC(); }),
+        /* 69 */ Bind::method("ResetTeach", [](M &m) { m.ResetTeach(); }),
+        /* 70 */ Bind::method("ShowSelf", &M::ShowSelf),
     });
     return table;
 }

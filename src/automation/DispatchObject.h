@@ -106,52 +106,6 @@ private:
     std::vector<std::function<Variant(T &, Args &)>> m_handlers;
 };
 
-// Hand-declared entries: the types are stated next to a handler that converts its arguments
-// itself, so nothing keeps the two in agreement. Only for the tables that have not moved to Bind
-// yet (Measure, Application and the agent's test doubles); new tables use Bind.
-struct Members {
-    template <typename H>
-    static auto method(QString name, std::vector<ParamDescription> params, VarType result, H handler)
-    {
-        return entryOf(std::move(name), InvokeKind::Method, std::move(params), result, handler);
-    }
-    template <typename H>
-    static auto get(QString name, VarType result, H handler, std::vector<ParamDescription> params = {})
-    {
-        return entryOf(std::move(name), InvokeKind::PropertyGet, std::move(params), result, handler);
-    }
-    template <typename H>
-    static auto put(QString name, ParamDescription value, H handler)
-    {
-        return entryOf(std::move(name), InvokeKind::PropertyPut, {std::move(value)}, VarType::Empty, handler);
-    }
-    template <typename H>
-    static auto putRef(QString name, ParamDescription value, H handler)
-    {
-        return entryOf(std::move(name), InvokeKind::PropertyPutRef, {std::move(value)}, VarType::Empty,
-                       handler);
-    }
-
-private:
-    template <typename H>
-    static auto entryOf(QString name, InvokeKind kind, std::vector<ParamDescription> params,
-                        VarType result, H handler)
-    {
-        using T = std::remove_reference_t<typename FirstArg<decltype(+handler)>::type>;
-        // These tables spell "any variant" as Empty, as they always have.
-        for (ParamDescription &p : params)
-            if (p.type == VarType::Empty)
-                p.type = VarType::Variant;
-        return MemberEntry<T>{MemberDescription{std::move(name), kind, std::move(params), result, 0}, +handler};
-    }
-    template <typename F>
-    struct FirstArg;
-    template <typename R, typename A, typename... Rest>
-    struct FirstArg<R (*)(A, Rest...)> {
-        using type = A;
-    };
-};
-
 // Base for classes that declare their members with a DispatchTable: T provides
 // `static const DispatchTable<T> &dispatchTable();`.
 template <typename T>

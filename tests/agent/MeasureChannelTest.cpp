@@ -1,5 +1,6 @@
 // The command channel: one command outstanding at a time, completions that may come at any
 // moment, waits the operator can interrupt, the 5-second guard, and silence after Terminate.
+#include "automation/Bind.h"
 #include "AgentFixture.h"
 
 #include "automation/AutomationError.h"
@@ -248,22 +249,22 @@ public:
     static const DispatchTable<ListLibrary> &dispatchTable()
     {
         static const DispatchTable<ListLibrary> table(QStringLiteral("_ListLibrary"), {
-            Members::method("Initialize", {}, VarType::Boolean, [](ListLibrary &, Args &) -> Variant { return true; }),
-            Members::method("Terminate", {}, VarType::Empty, [](ListLibrary &, Args &) -> Variant { return {}; }),
-            Members::method("ResetCommandList", {}, VarType::Empty,
-                            [](ListLibrary &l, Args &) -> Variant { l.cursor = 0; return {}; }),
-            Members::method("GetNextRecord", {{"rec", VarType::Empty, true}}, VarType::Boolean,
-                            [](ListLibrary &l, Args &a) -> Variant {
-                                if (l.cursor >= l.records.size())
-                                    return false;
-                                a[0] = l.records[l.cursor++];
-                                return true;
-                            }),
-            Members::method("InsertRecordByKey", {{"kind", VarType::Int16}, {"text", VarType::String}, {"key", VarType::Int32}},
-                            VarType::Empty, [](ListLibrary &l, Args &a) -> Variant {
-                                l.inserted << QStringLiteral("%1 %2 %3").arg(a[0].toInt16()).arg(a[1].toString()).arg(a[2].toInt32());
-                                return {};
-                            }),
+            Bind::method("Initialize", [](ListLibrary &) { return true; }),
+            Bind::method("Terminate", [](ListLibrary &) {}),
+            Bind::method("ResetCommandList", [](ListLibrary &l) { l.cursor = 0; }),
+            Bind::method("GetNextRecord",
+                         [](ListLibrary &l, Variant &record) {
+                             if (l.cursor >= l.records.size())
+                                 return false;
+                             record = l.records[l.cursor++];
+                             return true;
+                         },
+                         {"rec"}),
+            Bind::method("InsertRecordByKey",
+                         [](ListLibrary &l, int16_t kind, const QString &text, int32_t key) {
+                             l.inserted << QStringLiteral("%1 %2 %3").arg(kind).arg(text).arg(key);
+                         },
+                         {"kind", "text", "key"}),
         });
         return table;
     }

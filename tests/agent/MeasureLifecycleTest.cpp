@@ -1,5 +1,6 @@
 // Measure from the host's side: created by name, initialized with a command string, read through
 // its members, its service objects made on demand, terminated.
+#include "automation/Bind.h"
 #include "AgentFixture.h"
 
 #include "agent/Application.h"
@@ -135,12 +136,9 @@ public:
     static const DispatchTable<CountingService> &dispatchTable()
     {
         static const DispatchTable<CountingService> table(QStringLiteral("_Service"), {
-            Members::method("Initialize", {}, VarType::Boolean,
-                            [](CountingService &s, Args &) -> Variant { ++s.initialized; return s.ok; }),
-            Members::method("Terminate", {}, VarType::Empty,
-                            [](CountingService &s, Args &) -> Variant { ++s.terminated; return {}; }),
-            Members::method("SetCurrentFeature", {{"iType", VarType::Int16}}, VarType::Empty,
-                            [](CountingService &s, Args &a) -> Variant { s.features.push_back(a[0].toInt16()); return {}; }),
+            Bind::method("Initialize", [](CountingService &s) { ++s.initialized; return s.ok; }),
+            Bind::method("Terminate", [](CountingService &s) { ++s.terminated; }),
+            Bind::method("SetCurrentFeature", [](CountingService &s, int16_t type) { s.features.push_back(type); }, {"iType"}),
         });
         return table;
     }

@@ -2,6 +2,7 @@
 
 // An agent as the host sees it: it takes completions and remembers what it was told.
 
+#include "automation/Bind.h"
 #include "automation/DispatchObject.h"
 
 #include <functional>
@@ -14,21 +15,21 @@ public:
     static const DispatchTable<FakeAgent> &dispatchTable()
     {
         static const DispatchTable<FakeAgent> table(QStringLiteral("_FakeAgent"), {
-            Members::method("Initialize", {{"obj", VarType::Object, true}, {"sCmd", VarType::String, true}},
-                            VarType::Boolean, [](FakeAgent &a, Args &args) -> Variant {
-                                a.context = args[0].toObject();
-                                a.commandString = args[1].toString();
-                                return a.initializeResult;
-                            }),
-            Members::method("Terminate", {}, VarType::Empty,
-                            [](FakeAgent &a, Args &) -> Variant { ++a.terminated; return {}; }),
-            Members::method("CommandComplete", {{"lId", VarType::Int32, true}}, VarType::Empty,
-                            [](FakeAgent &a, Args &args) -> Variant {
-                                a.completed.push_back(args[0].toInt32());
-                                if (a.onComplete)
-                                    a.onComplete(args[0].toInt32());
-                                return {};
-                            }),
+            Bind::method("Initialize",
+                         [](FakeAgent &a, DispatchPtr &obj, QString &cmd) {
+                             a.context = obj;
+                             a.commandString = cmd;
+                             return a.initializeResult;
+                         },
+                         {"obj", "sCmd"}),
+            Bind::method("Terminate", [](FakeAgent &a) { ++a.terminated; }),
+            Bind::method("CommandComplete",
+                         [](FakeAgent &a, int32_t &id) {
+                             a.completed.push_back(id);
+                             if (a.onComplete)
+                                 a.onComplete(id);
+                         },
+                         {"lId"}),
         });
         return table;
     }

@@ -63,7 +63,7 @@ struct Scenario {
         Kind kind = Kind::Finish;
         double number = 0;                 // axis index, offset, points needed
         std::optional<bool> flag;          // report box, qualify option (none: toggle)
-        QJsonValue source;                 // as written, for the transcript
+        QJsonValue source;                 // as the file spells it, for the transcript
     };
     struct OperatorRule {
         Trigger when;

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds Quorvane in release mode and runs its main job.
-#
-# The wizard's step machine and windows are still to come, so the main job today is what a host
-# integrator runs first: list the automation classes this build provides and print the agent's
-# own interface (quorvane-introspect). It is replaced by the wizard once that can run.
+# Builds Quorvane in release mode and runs its main job: one complete measurement of a circle by
+# the agent, headless, against a scripted CMM host (scenarios/drive-moves.json), printing what
+# went between the agent and the host as a transcript. The wizard's windows and a simulated
+# machine come later; the transcript is what a host integrator checks today.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${QUORVANE_JOBS:-$(nproc)}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
-introspect=build/release/apps/quorvane-introspect/quorvane-introspect
-echo "== creatable classes"
-"$introspect" --list
-echo "== Quorvane.Measure"
-"$introspect" Quorvane.Measure
+bin=build/release/apps
+echo "== the classes the agent program serves"
+"$bin/quorvane-agent/quorvane-agent" --list
+echo "== a circle measured on a DCC machine, against a scripted host"
+"$bin/quorvane-scenario/quorvane-scenario" run scenarios/drive-moves.json

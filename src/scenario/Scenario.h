@@ -48,12 +48,13 @@ struct Scenario {
     };
 
     struct Trigger {
-        enum class Kind { Page, Message, Wait };
+        enum class Kind { Page, Message, Wait, Window };
         Kind kind = Kind::Page;
         int page = 0;
         QString messageText;        // contained in the message's text
         std::optional<int16_t> answer;
         int wait = 0;               // the n-th command the agent posts
+        QString window;             // a call of the wizard window ("SetExtras")
         int nth = 0;                // 0: every occurrence
     };
     struct Action {

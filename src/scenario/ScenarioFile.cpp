@@ -1,6 +1,7 @@
 #include "scenario/ScenarioFile.h"
 
 #include "host/CoreDataState.h"
+#include "scenario/ScenarioWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -236,18 +237,24 @@ Scenario::Rule rule(const QJsonValue &v, const QString &field)
 Scenario::Trigger trigger(const QJsonValue &v, const QString &field)
 {
     const QJsonObject o = object(v, field);
-    onlyKnown(o, field, {"page", "message", "answer", "wait", "nth"});
+    onlyKnown(o, field, {"page", "message", "answer", "wait", "window", "nth"});
     Scenario::Trigger t;
     const int kinds = int(o.contains(QStringLiteral("page"))) + int(o.contains(QStringLiteral("message")))
-                      + int(o.contains(QStringLiteral("wait")));
+                      + int(o.contains(QStringLiteral("wait"))) + int(o.contains(QStringLiteral("window")));
     if (kinds != 1)
-        fail(field, QStringLiteral("expected exactly one of \"page\", \"message\" and \"wait\""));
+        fail(field, QStringLiteral("expected exactly one of \"page\", \"message\", \"wait\" and \"window\""));
     if (o.contains(QStringLiteral("page"))) {
         t.kind = Scenario::Trigger::Kind::Page;
         t.page = int(integer(o.value(QStringLiteral("page")), member(field, QStringLiteral("page")), 1, 7));
     } else if (o.contains(QStringLiteral("message"))) {
         t.kind = Scenario::Trigger::Kind::Message;
         t.messageText = text(o.value(QStringLiteral("message")), member(field, QStringLiteral("message")));
+    } else if (o.contains(QStringLiteral("window"))) {
+        t.kind = Scenario::Trigger::Kind::Window;
+        const QString f = member(field, QStringLiteral("window"));
+        t.window = text(o.value(QStringLiteral("window")), f);
+        if (!ScenarioWindow::triggerCalls().contains(t.window))
+            fail(f, QStringLiteral("expected one of ") + ScenarioWindow::triggerCalls().join(QStringLiteral(", ")));
     } else {
         t.kind = Scenario::Trigger::Kind::Wait;
         t.wait = int(integer(o.value(QStringLiteral("wait")), member(field, QStringLiteral("wait")), 1, 1000000));

@@ -299,6 +299,7 @@ private:
     void onPost();
     int16_t onMessage(const MessageBoxService::Message &m);
     void onPage(int16_t page);
+    void onWindowCall(const QString &name);
     void onIdle();
     void timeMoved();
     bool due(std::size_t rule);
@@ -372,6 +373,7 @@ void Run::play()
         auto window = std::make_shared<ScenarioWindow>();
         window->onShow = [this] { m_started = true; };
         window->onPageLoad = [this](int16_t page) { onPage(page); };
+        window->onCall = [this](const QString &name) { onWindowCall(name); };
         m_window = window;
         return window;
     };
@@ -589,6 +591,15 @@ void Run::onPage(int16_t page)
     for (std::size_t i = 0; i < m_s.operatorRules.size(); ++i) {
         const Scenario::Trigger &t = m_s.operatorRules[i].when;
         if (t.kind == Scenario::Trigger::Kind::Page && t.page == page && due(i))
+            fire(i);
+    }
+}
+
+void Run::onWindowCall(const QString &name)
+{
+    for (std::size_t i = 0; i < m_s.operatorRules.size(); ++i) {
+        const Scenario::Trigger &t = m_s.operatorRules[i].when;
+        if (t.kind == Scenario::Trigger::Kind::Window && t.window == name && due(i))
             fire(i);
     }
 }

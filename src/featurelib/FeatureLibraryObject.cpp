@@ -73,9 +73,7 @@ const DispatchTable<FeatureLibraryObject> &FeatureLibraryObject::dispatchTable()
         Bind::method("InsertRecordByKey", [](Self &s, int16_t kind, const QString &text, int32_t key) {
             return s.commandList().insertBefore(key, kind, text);
         }, {"Kind", "Text", "Key"}),
-        Bind::method("AppendRecord",
-                     [](Self &s, int16_t kind, const QString &text) { return s.commandList().append(kind, text); },
-                     {"Kind", "Text"}),
+        Bind::method("AppendRecord", &Self::appendRecord, {"Kind", "Text"}),
         Bind::method("FinishCommandList", [](Self &s) { s.commandList().finish(); }),
         // Beyond what the agent calls: the rest of the feature, for clients that show it.
         Bind::get("FeatureType", Bind::field(&Self::m_feature, &F::type)),
@@ -102,7 +100,18 @@ Variant FeatureLibraryObject::invoke(int32_t dispId, InvokeKind kind, std::span<
     // Initialize (1) and Terminate (2) are the only members usable outside a session.
     if (!m_initialized && dispId > 2)
         throw AutomationError(errors::InvalidCall, errorSource(), QStringLiteral("The library is not initialized"));
-    return DispatchObject::invoke(dispId, kind, args);
+    if (!m_observer)
+        return DispatchObject::invoke(dispId, kind, args);
+    Variant result = DispatchObject::invoke(dispId, kind, args);
+    m_observer(members()[std::size_t(dispId - 1)].name, kind, args, result);
+    return result;
+}
+
+int32_t FeatureLibraryObject::appendRecord(int16_t kind, const QString &text)
+{
+    if (m_refuses && m_refuses(text))
+        return 0;
+    return m_list.append(kind, text);
 }
 
 bool FeatureLibraryObject::initialize()

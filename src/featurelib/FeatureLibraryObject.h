@@ -4,7 +4,9 @@
 #include "featurelib/CommandList.h"
 #include "featurelib/MeasuredFeature.h"
 
+#include <functional>
 #include <optional>
+#include <span>
 
 namespace quorvane {
 
@@ -28,6 +30,15 @@ public:
     // handling of codes no library here produces), or stops doing so.
     void forceMakeCommandListResult(std::optional<int16_t> code) { m_forcedResult = code; }
 
+    // Makes AppendRecord refuse (answer 0, append nothing) every record this predicate accepts:
+    // a host whose library turns down a record.
+    void refuseRecords(std::function<bool(const QString &text)> refuses) { m_refuses = std::move(refuses); }
+    // Sees every member invoked, after it ran: its name, kind, arguments and result (a client
+    // that shows what its callers asked of the library).
+    using CallObserver =
+        std::function<void(const QString &member, InvokeKind kind, std::span<const Variant> args, const Variant &result)>;
+    void setCallObserver(CallObserver observer) { m_observer = std::move(observer); }
+
     bool initialized() const { return m_initialized; }
     const MeasuredFeature &feature() const { return m_feature; }
     MeasuredFeature &feature() { return m_feature; }
@@ -41,6 +52,7 @@ public:
     int32_t addPoint(double x, double y, double z);
     int32_t deletePoint();
     int16_t makeCommandList(int32_t points);
+    int32_t appendRecord(int16_t kind, const QString &text);
     bool getNextRecord(Variant &record);
 
 private:
@@ -49,6 +61,8 @@ private:
     bool m_initialized = false;
     bool m_initializeResult = true;
     std::optional<int16_t> m_forcedResult;
+    std::function<bool(const QString &)> m_refuses;
+    CallObserver m_observer;
 };
 
 } // namespace quorvane

@@ -109,7 +109,9 @@ void Report::Terminate()
     m_results.reset();
     m_agent.reset();
     m_vrd.reset();
-    m_xob.reset();
+    // Only our reference goes: CoreData::reset() is the host's Reset member (it clears the
+    // host's data array), which hides the base class's release.
+    m_xob = CoreData();
     m_context.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -47,23 +48,31 @@ struct Scenario {
     };
 
     struct Trigger {
-        enum class Kind { Page, Message, Wait };
+        enum class Kind { Page, Message, Wait, Window };
         Kind kind = Kind::Page;
         int page = 0;
         QString messageText;        // contained in the message's text
         std::optional<int16_t> answer;
         int wait = 0;               // the n-th command the agent posts
+        QString window;             // a call of the wizard window ("SetExtras")
         int nth = 0;                // 0: every occurrence
     };
     struct Action {
         enum class Kind {
             Finish, Repeat, Cancel, Axis, Report, Offset, Offset2, PointsNeeded, DeletePoint, Dcc,
-            Qualify, Teach, Terminate
+            Qualify, Teach, Terminate, Call, Put, Rename, Cell, Drive
         };
         Kind kind = Kind::Finish;
         double number = 0;                 // axis index, offset, points needed
         std::optional<bool> flag;          // report box, qualify option (none: toggle)
         QJsonValue source;                 // as the file spells it, for the transcript
+        // A host call or put: the member's path from the agent ("Report.FeatureName"), its
+        // arguments (indexes for a put) and the value put. A rename: the new name. A cell: the
+        // row and column mnemonics.
+        QString target;
+        QString column;
+        QJsonArray args;
+        QJsonValue value;
     };
     struct OperatorRule {
         Trigger when;
@@ -78,6 +87,13 @@ struct Scenario {
     QStringList registryFiles;             // .reg files imported first (relative to the scenario)
     QString registry;                      // .reg text
     std::optional<QString> programInformation;
+    // How the host's program information file can be used: it may be read-only, or named but
+    // missing.
+    enum class FileAccess { Writable, ReadOnly, Missing };
+    FileAccess programInformationAccess = FileAccess::Writable;
+    // The number locale of the run ("de_DE"); empty: "C", so transcripts do not depend on the
+    // machine.
+    QString locale;
     std::vector<std::pair<QString, QJsonValue>> machine; // MachineProperty answers (bool or null)
 
     // Initial core data.
@@ -95,6 +111,13 @@ struct Scenario {
     std::vector<Rule> rules;
     std::vector<std::pair<QString, Error>> memberErrors; // "CommandPost", "XOB.S6A", ...
     std::optional<int16_t> makeCommandList;             // the feature library's forced result
+    // Records the feature library's AppendRecord refuses: an exact text or a pattern over the
+    // whole text.
+    struct RecordMatch {
+        QString text;
+        QString pattern;
+    };
+    std::vector<RecordMatch> refuseRecords;
 
     std::vector<OperatorRule> operatorRules;
     int64_t timeLimitMs = 10000;

@@ -1,6 +1,7 @@
 #include "scenario/ScenarioFile.h"
 
 #include "host/CoreDataState.h"
+#include "scenario/ScenarioWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -235,18 +237,24 @@ Scenario::Rule rule(const QJsonValue &v, const QString &field)
 Scenario::Trigger trigger(const QJsonValue &v, const QString &field)
 {
     const QJsonObject o = object(v, field);
-    onlyKnown(o, field, {"page", "message", "answer", "wait", "nth"});
+    onlyKnown(o, field, {"page", "message", "answer", "wait", "window", "nth"});
     Scenario::Trigger t;
     const int kinds = int(o.contains(QStringLiteral("page"))) + int(o.contains(QStringLiteral("message")))
-                      + int(o.contains(QStringLiteral("wait")));
+                      + int(o.contains(QStringLiteral("wait"))) + int(o.contains(QStringLiteral("window")));
     if (kinds != 1)
-        fail(field, QStringLiteral("expected exactly one of \"page\", \"message\" and \"wait\""));
+        fail(field, QStringLiteral("expected exactly one of \"page\", \"message\", \"wait\" and \"window\""));
     if (o.contains(QStringLiteral("page"))) {
         t.kind = Scenario::Trigger::Kind::Page;
         t.page = int(integer(o.value(QStringLiteral("page")), member(field, QStringLiteral("page")), 1, 7));
     } else if (o.contains(QStringLiteral("message"))) {
         t.kind = Scenario::Trigger::Kind::Message;
         t.messageText = text(o.value(QStringLiteral("message")), member(field, QStringLiteral("message")));
+    } else if (o.contains(QStringLiteral("window"))) {
+        t.kind = Scenario::Trigger::Kind::Window;
+        const QString f = member(field, QStringLiteral("window"));
+        t.window = text(o.value(QStringLiteral("window")), f);
+        if (!ScenarioWindow::triggerCalls().contains(t.window))
+            fail(f, QStringLiteral("expected one of ") + ScenarioWindow::triggerCalls().join(QStringLiteral(", ")));
     } else {
         t.kind = Scenario::Trigger::Kind::Wait;
         t.wait = int(integer(o.value(QStringLiteral("wait")), member(field, QStringLiteral("wait")), 1, 1000000));
@@ -271,7 +279,7 @@ Action action(const QJsonValue &v, const QString &field)
             {"cancel", Action::Kind::Cancel},   {"deletePoint", Action::Kind::DeletePoint},
             {"dcc", Action::Kind::Dcc},         {"qualify", Action::Kind::Qualify},
             {"teach", Action::Kind::Teach},     {"terminate", Action::Kind::Terminate},
-            {"report", Action::Kind::Report},
+            {"report", Action::Kind::Report},   {"drive", Action::Kind::Drive},
         };
         for (const auto &[name, kind] : plain)
             if (v.toString() == QLatin1String(name)) {
@@ -281,6 +289,32 @@ Action action(const QJsonValue &v, const QString &field)
         fail(field, QStringLiteral("unknown action \"%1\"").arg(v.toString()));
     }
     const QJsonObject o = object(v, field);
+    if (o.contains(QStringLiteral("call")) || o.contains(QStringLiteral("put"))) {
+        const bool put = o.contains(QStringLiteral("put"));
+        if (put) {
+            onlyKnown(o, field, {"put", "args", "value"});
+            if (!o.contains(QStringLiteral("value")))
+                fail(member(field, QStringLiteral("value")), QStringLiteral("missing"));
+            a.value = o.value(QStringLiteral("value"));
+            if (a.value.isArray() || a.value.isObject())
+                fail(member(field, QStringLiteral("value")), QStringLiteral("expected a number, a text, true, false or null"));
+        } else {
+            onlyKnown(o, field, {"call", "args"});
+        }
+        a.kind = put ? Action::Kind::Put : Action::Kind::Call;
+        const QString name = put ? QStringLiteral("put") : QStringLiteral("call");
+        a.target = text(o.value(name), member(field, name));
+        if (a.target.isEmpty() || a.target.split(u'.').contains(QString()))
+            fail(member(field, name), QStringLiteral("expected a member path (\"Drive\", \"VRD.ProbeCompState\")"));
+        if (o.contains(QStringLiteral("args"))) {
+            const QString af = member(field, QStringLiteral("args"));
+            a.args = array(o.value(QStringLiteral("args")), af);
+            for (qsizetype i = 0; i < a.args.size(); ++i)
+                if (a.args[i].isArray() || a.args[i].isObject())
+                    fail(element(af, i), QStringLiteral("expected a number, a text, true, false or null"));
+        }
+        return a;
+    }
     if (o.size() != 1)
         fail(field, QStringLiteral("expected an action name or an object with one field"));
     const QString key = o.begin().key();
@@ -301,6 +335,19 @@ Action action(const QJsonValue &v, const QString &field)
     } else if (key == u"offset2") {
         a.kind = Action::Kind::Offset2;
         a.number = number(arg, f);
+    } else if (key == u"rename") {
+        a.kind = Action::Kind::Rename;
+        a.target = text(arg, f);
+    } else if (key == u"cell") {
+        const QJsonObject c = object(arg, f);
+        onlyKnown(c, f, {"row", "col", "value"});
+        for (const char *k : {"row", "col", "value"})
+            if (!c.contains(QLatin1String(k)))
+                fail(member(f, QLatin1String(k)), QStringLiteral("missing"));
+        a.kind = Action::Kind::Cell;
+        a.target = text(c.value(QStringLiteral("row")), member(f, QStringLiteral("row")));
+        a.column = text(c.value(QStringLiteral("col")), member(f, QStringLiteral("col")));
+        a.number = number(c.value(QStringLiteral("value")), member(f, QStringLiteral("value")));
     } else if (key == u"pointsNeeded") {
         a.kind = Action::Kind::PointsNeeded;
         a.number = double(integer(arg, f, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -372,8 +419,9 @@ Scenario ScenarioFile::parse(const QByteArray &json)
         fail(QString(), QStringLiteral("expected a JSON object at the top"));
     const QJsonObject o = doc.object();
     onlyKnown(o, QString(),
-              {"name", "description", "command", "language", "userKey", "registryFiles", "registry", "programInformation", "machine",
-               "core", "host", "memberErrors", "library", "operator", "timeLimitMs"});
+              {"name", "description", "command", "language", "userKey", "registryFiles", "registry", "programInformation",
+               "programInformationAccess", "locale", "machine", "core", "host", "memberErrors", "library", "operator",
+               "timeLimitMs"});
     Scenario s;
     const auto has = [&](const char *k) { return o.contains(QString::fromLatin1(k)); };
     const auto at = [&](const char *k) { return o.value(QString::fromLatin1(k)); };
@@ -400,6 +448,24 @@ Scenario ScenarioFile::parse(const QByteArray &json)
         s.registry = lines(at("registry"), f("registry"));
     if (has("programInformation") && !at("programInformation").isNull())
         s.programInformation = lines(at("programInformation"), f("programInformation"));
+    if (has("programInformationAccess")) {
+        const QString access = text(at("programInformationAccess"), f("programInformationAccess"));
+        if (access == u"writable")
+            s.programInformationAccess = Scenario::FileAccess::Writable;
+        else if (access == u"readOnly")
+            s.programInformationAccess = Scenario::FileAccess::ReadOnly;
+        else if (access == u"missing")
+            s.programInformationAccess = Scenario::FileAccess::Missing;
+        else
+            fail(f("programInformationAccess"), QStringLiteral("expected \"writable\", \"readOnly\" or \"missing\""));
+        if (!s.programInformation)
+            fail(f("programInformationAccess"), QStringLiteral("needs a \"programInformation\" text"));
+    }
+    if (has("locale")) {
+        s.locale = text(at("locale"), f("locale"));
+        if (QLocale(s.locale).name() != s.locale && s.locale != u"C")
+            fail(f("locale"), QStringLiteral("unknown locale \"%1\"").arg(s.locale));
+    }
     if (has("machine")) {
         const QJsonObject m = object(at("machine"), f("machine"));
         for (auto it = m.begin(); it != m.end(); ++it) {
@@ -422,7 +488,29 @@ Scenario ScenarioFile::parse(const QByteArray &json)
     }
     if (has("library")) {
         const QJsonObject l = object(at("library"), f("library"));
-        onlyKnown(l, f("library"), {"makeCommandList"});
+        onlyKnown(l, f("library"), {"makeCommandList", "refuseRecords"});
+        if (l.contains(QStringLiteral("refuseRecords"))) {
+            const QString rf = QStringLiteral("library.refuseRecords");
+            const QJsonArray list = array(l.value(QStringLiteral("refuseRecords")), rf);
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const QString ef = element(rf, i);
+                const QJsonObject m = object(list[i], ef);
+                onlyKnown(m, ef, {"text", "pattern"});
+                if (m.contains(QStringLiteral("text")) == m.contains(QStringLiteral("pattern")))
+                    fail(ef, QStringLiteral("expected exactly one of \"text\" and \"pattern\""));
+                Scenario::RecordMatch match;
+                if (m.contains(QStringLiteral("text"))) {
+                    match.text = text(m.value(QStringLiteral("text")), member(ef, QStringLiteral("text")));
+                } else {
+                    match.pattern = text(m.value(QStringLiteral("pattern")), member(ef, QStringLiteral("pattern")));
+                    const QRegularExpression re(match.pattern);
+                    if (!re.isValid())
+                        fail(member(ef, QStringLiteral("pattern")),
+                             QStringLiteral("not a valid regular expression: ") + re.errorString());
+                }
+                s.refuseRecords.push_back(match);
+            }
+        }
         if (l.contains(QStringLiteral("makeCommandList")))
             s.makeCommandList = int16_t(integer(l.value(QStringLiteral("makeCommandList")),
                                                 QStringLiteral("library.makeCommandList"), -32768, 32767));

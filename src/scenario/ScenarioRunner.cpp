@@ -4,6 +4,7 @@
 #include "agent/AgentDefaults.h"
 #include "agent/Measure.h"
 #include "automation/ClassRegistry.h"
+#include "automation/NumberLocale.h"
 #include "automation/ScopedOverride.h"
 #include "automation/VariantArray.h"
 #include "featurelib/FeatureLibraryClasses.h"
@@ -26,9 +27,12 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 #include <limits>
 
 namespace quorvane {
@@ -200,6 +204,38 @@ QString postText(const Variant &command)
     return texts.join(QStringLiteral(" | "));
 }
 
+// A scenario's argument as a host passes it: whole numbers as long integers (the member converts
+// them), other numbers as doubles, texts, booleans; null is Null.
+Variant variantOf(const QJsonValue &v)
+{
+    if (v.isBool())
+        return Variant(v.toBool());
+    if (v.isString())
+        return Variant(v.toString());
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())
+            return Variant(int32_t(d));
+        return Variant(d);
+    }
+    return Variant::null();
+}
+
+// What the library's callers change and are shown in the transcript: the feature's defining
+// positions, its sizes and offsets, compensation and plane, and the records of the command list.
+bool shownLibraryMember(const QString &member, InvokeKind kind)
+{
+    static const QStringList calls{QStringLiteral("SetFirstPosition"), QStringLiteral("SetSecondPosition"),
+                                   QStringLiteral("SetThirdPosition"), QStringLiteral("SetDirectionVector"),
+                                   QStringLiteral("AppendRecord"), QStringLiteral("InsertRecordByKey")};
+    static const QStringList puts{QStringLiteral("Diameter"), QStringLiteral("Diameter2"), QStringLiteral("Offset"),
+                                  QStringLiteral("Offset2"), QStringLiteral("ProbeCompType"),
+                                  QStringLiteral("ActivePlane"), QStringLiteral("ProbeCompState")};
+    if (kind == InvokeKind::Method)
+        return calls.contains(member);
+    return kind == InvokeKind::PropertyPut && puts.contains(member);
+}
+
 QString raisedObject(const QString &member, const AutomationError &e)
 {
     Fields f;
@@ -208,6 +244,41 @@ QString raisedObject(const QString &member, const AutomationError &e)
     f.emplace_back(QStringLiteral("number"), Transcript::encode(int64_t(e.number())));
     f.emplace_back(QStringLiteral("description"), Transcript::encode(e.description()));
     return Transcript::object(f);
+}
+
+// Every value below HKEY_LOCAL_MACHINE by "key\\name", to tell what a run wrote.
+using RegistrySnapshot = std::map<QString, RegValue>;
+
+void snapshotKey(RegistryStore &store, int64_t key, const QString &path, RegistrySnapshot &out)
+{
+    for (const RegValue &v : store.values(key))
+        out[path + u'\\' + v.name] = v;
+    for (const QString &name : store.subkeyNames(key))
+        if (const auto child = store.findKey(key, name))
+            snapshotKey(store, *child, path.isEmpty() ? name : path + u'\\' + name, out);
+}
+
+RegistrySnapshot snapshot()
+{
+    RegistrySnapshot out;
+    if (const auto store = RegistryStore::current())
+        snapshotKey(*store, RegistryStore::LocalMachine, QString(), out);
+    return out;
+}
+
+QString encodeRegValue(const RegValue &v)
+{
+    if (v.type == regtype::String || v.type == regtype::ExpandString) {
+        QByteArray data = v.data;
+        if (data.endsWith('\0'))
+            data.chop(1);
+        return Transcript::encode(QString::fromUtf8(data));
+    }
+    if (v.type == regtype::Dword && v.data.size() == 4) {
+        const auto *b = reinterpret_cast<const uchar *>(v.data.constData());
+        return Transcript::encode(int64_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+    }
+    return Transcript::encode(QString::fromLatin1(v.data.toHex(',')));
 }
 
 // One run: everything that lives exactly as long as the measurement.
@@ -228,12 +299,17 @@ private:
     void onPost();
     int16_t onMessage(const MessageBoxService::Message &m);
     void onPage(int16_t page);
+    void onWindowCall(const QString &name);
     void onIdle();
     void timeMoved();
     bool due(std::size_t rule);
     void fire(std::size_t rule);
     void perform(const Scenario::Action &action);
     void endLine();
+    RegistrySnapshot m_registryBefore;
+    DispatchPtr resolve(const QString &path, QString &member);
+    void onLibraryCall(const QString &member, InvokeKind kind, std::span<const Variant> args, const Variant &result);
+    bool refusesRecord(const QString &text) const;
 
     const Scenario &m_s;
     const ScenarioRunner::Options &m_options;
@@ -245,6 +321,7 @@ private:
     QObject m_context; // queued operator actions run on it
     std::vector<int> m_fired;
     int m_posts = 0;
+    QString m_programInformationPath;
     bool m_started = false;
     bool m_done = false;
 };
@@ -270,6 +347,7 @@ void Run::play()
     }
     if (!m_s.registry.isEmpty())
         import(m_s.registry.toUtf8(), QStringLiteral("registry"));
+    m_registryBefore = snapshot();
     const ScopedOverride<QString> programDirectory(ProgramDirectoryOverride(), m_options.stringsDirectory);
     m_catalog.load(m_options.stringsDirectory, LanguageCode(m_s.language));
 
@@ -277,21 +355,25 @@ void Run::play()
     registerAgentClasses();
     registerHostClasses();
     registerFeatureLibraryClasses();
-    std::optional<ClassRegistry::Registration> library;
-    if (m_s.makeCommandList) {
-        const int16_t code = *m_s.makeCommandList;
-        library.emplace(QStringLiteral("VRDLibrary.VRDLibrary"), [code] {
-            auto object = std::make_shared<FeatureLibraryObject>();
-            object->forceMakeCommandListResult(code);
-            return DispatchPtr(object);
-        });
-    }
+    // The feature library the agent creates: its calls shown, its answers as the scenario says.
+    const ClassRegistry::Registration library(QStringLiteral("VRDLibrary.VRDLibrary"), [this] {
+        auto object = std::make_shared<FeatureLibraryObject>();
+        object->forceMakeCommandListResult(m_s.makeCommandList);
+        if (!m_s.refuseRecords.empty())
+            object->refuseRecords([this](const QString &text) { return refusesRecord(text); });
+        object->setCallObserver([this](const QString &member, InvokeKind kind, std::span<const Variant> args,
+                                       const Variant &result) { onLibraryCall(member, kind, args, result); });
+        return DispatchPtr(object);
+    });
+    // Numbers are shown and read with the scenario's separators, never the machine's.
+    const NumberLocale::Scope numberLocale(NumberLocale(m_s.locale.isEmpty() ? QLocale::c() : QLocale(m_s.locale)));
 
     AgentCollaborators collaborators = HeadlessAgentCollaborators();
     collaborators.window = [this] {
         auto window = std::make_shared<ScenarioWindow>();
         window->onShow = [this] { m_started = true; };
         window->onPageLoad = [this](int16_t page) { onPage(page); };
+        window->onCall = [this](const QString &name) { onWindowCall(name); };
         m_window = window;
         return window;
     };
@@ -310,6 +392,11 @@ void Run::play()
         if (!file.open(QIODevice::WriteOnly) || file.write(m_s.programInformation->toUtf8()) < 0)
             throw std::runtime_error("cannot write the program information file");
         host.setProgramInformationFile(path);
+        m_programInformationPath = path;
+        if (m_s.programInformationAccess == Scenario::FileAccess::ReadOnly)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        else if (m_s.programInformationAccess == Scenario::FileAccess::Missing)
+            QFile::remove(path);
     }
     host.setTerminateOnAgentComplete(true);
     host.transcriptLog().setListener([this](const HostTranscript::Entry &e, const AutomationError *error) {
@@ -356,15 +443,35 @@ void Run::endLine()
     if (!a)
         return;
     const AgentState &s = a->state();
-    transcript().add({{QStringLiteral("end"),
-                       Transcript::object({
-                           {QStringLiteral("pointsTaken"), Transcript::encode(int64_t(s.feature.pointsTaken))},
-                           {QStringLiteral("pointsNeeded"), Transcript::encode(int64_t(s.feature.pointsNeeded))},
-                           {QStringLiteral("probeCompType"), Transcript::encode(s.ProbeCompType)},
-                           {QStringLiteral("activePlane"), Transcript::encode(s.ActivePlane)},
-                           {QStringLiteral("mode"), Transcript::encode(int64_t(s.feature.mode))},
-                           {QStringLiteral("process"), Transcript::encode(int64_t(s.feature.process))},
-                       })}});
+    Fields f{
+        {QStringLiteral("pointsTaken"), Transcript::encode(int64_t(s.feature.pointsTaken))},
+        {QStringLiteral("pointsNeeded"), Transcript::encode(int64_t(s.feature.pointsNeeded))},
+        {QStringLiteral("probeCompType"), Transcript::encode(s.ProbeCompType)},
+        {QStringLiteral("activePlane"), Transcript::encode(s.ActivePlane)},
+        {QStringLiteral("mode"), Transcript::encode(int64_t(s.feature.mode))},
+        {QStringLiteral("process"), Transcript::encode(int64_t(s.feature.process))},
+    };
+    // The file the agent keeps its settings and sequence counters in, as the run left it.
+    if (!m_programInformationPath.isEmpty()) {
+        QFile file(m_programInformationPath);
+        f.emplace_back(QStringLiteral("programInformation"),
+                       file.open(QIODevice::ReadOnly) ? Transcript::encode(QString::fromUtf8(file.readAll()))
+                                                      : QStringLiteral("null"));
+    }
+    // The registry values the run wrote (null: deleted).
+    const RegistrySnapshot after = snapshot();
+    Fields written;
+    for (const auto &[name, value] : after) {
+        const auto it = m_registryBefore.find(name);
+        if (it == m_registryBefore.end() || !(it->second == value))
+            written.emplace_back(name, encodeRegValue(value));
+    }
+    for (const auto &[name, value] : m_registryBefore)
+        if (!after.count(name))
+            written.emplace_back(name, QStringLiteral("null"));
+    if (!written.empty())
+        f.emplace_back(QStringLiteral("registry"), Transcript::object(written));
+    transcript().add({{QStringLiteral("end"), Transcript::object(f)}});
 }
 
 void Run::onHostEntry(const HostTranscript::Entry &e, const AutomationError *error)
@@ -385,6 +492,24 @@ void Run::onHostEntry(const HostTranscript::Entry &e, const AutomationError *err
         transcript().add({{QStringLiteral("instructions"), Transcript::encode(e.result.value_or(Variant()))}});
         return;
     }
+    // The agent's writes to the host's core data: what the host sees changed under it.
+    const QString core = QStringLiteral("XOB.");
+    if (e.shape == Shape::Assignment && e.member.startsWith(core)) {
+        Fields f{{QStringLiteral("core"), Transcript::encode(e.member.mid(core.size()))}};
+        if (!e.args.empty()) {
+            QStringList indexes;
+            for (const Variant &i : e.args)
+                indexes << Transcript::encode(i);
+            f.emplace_back(QStringLiteral("indexes"), u'[' + indexes.join(QStringLiteral(", ")) + u']');
+        }
+        f.emplace_back(QStringLiteral("value"), Transcript::encode(e.result.value_or(Variant())));
+        transcript().add(f);
+        return;
+    }
+    if (e.shape == Shape::Call && e.member == u"XOB.Reset") {
+        transcript().add({{QStringLiteral("core"), Transcript::encode(QStringLiteral("Reset"))}});
+        return;
+    }
     if (e.shape != Shape::Call)
         return;
     if (e.member == u"CommandPost") {
@@ -402,6 +527,48 @@ void Run::onHostEntry(const HostTranscript::Entry &e, const AutomationError *err
         transcript().add({{QStringLiteral("complete"),
                            Transcript::object({{QStringLiteral("cancelled"), Transcript::encode(arg(0).toBool())}})}});
     }
+}
+
+void Run::onLibraryCall(const QString &member, InvokeKind kind, std::span<const Variant> args, const Variant &result)
+{
+    if (!shownLibraryMember(member, kind))
+        return;
+    Fields f{{QStringLiteral("library"), Transcript::encode(member)}};
+    if (kind == InvokeKind::PropertyPut) {
+        f.emplace_back(QStringLiteral("put"), Transcript::encode(args.empty() ? Variant() : args.back()));
+    } else {
+        QStringList list;
+        for (const Variant &v : args)
+            list << Transcript::encode(v);
+        f.emplace_back(QStringLiteral("args"), u'[' + list.join(QStringLiteral(", ")) + u']');
+        if (!result.isEmpty())
+            f.emplace_back(QStringLiteral("result"), Transcript::encode(result));
+    }
+    transcript().add(f);
+}
+
+bool Run::refusesRecord(const QString &text) const
+{
+    for (const Scenario::RecordMatch &m : m_s.refuseRecords) {
+        if (m.pattern.isEmpty() ? text == m.text
+                                : QRegularExpression(QRegularExpression::anchoredPattern(m.pattern)).match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// The object a member path names, from the agent through its service objects
+// ("Report.Results.ColCount": the agent's Report, its Results, member ColCount).
+DispatchPtr Run::resolve(const QString &path, QString &member)
+{
+    const QStringList parts = path.split(u'.');
+    DispatchPtr object = agent();
+    for (qsizetype i = 0; object && i + 1 < parts.size(); ++i)
+        object = object->get(parts[i]).toObject();
+    member = parts.back();
+    if (!object)
+        throw AutomationError(errors::ObjectNotSet, QStringLiteral("quorvane-scenario"), QStringLiteral("Object variable not set"));
+    return object;
 }
 
 void Run::onPost()
@@ -424,6 +591,15 @@ void Run::onPage(int16_t page)
     for (std::size_t i = 0; i < m_s.operatorRules.size(); ++i) {
         const Scenario::Trigger &t = m_s.operatorRules[i].when;
         if (t.kind == Scenario::Trigger::Kind::Page && t.page == page && due(i))
+            fire(i);
+    }
+}
+
+void Run::onWindowCall(const QString &name)
+{
+    for (std::size_t i = 0; i < m_s.operatorRules.size(); ++i) {
+        const Scenario::Trigger &t = m_s.operatorRules[i].when;
+        if (t.kind == Scenario::Trigger::Kind::Window && t.window == name && due(i))
             fire(i);
     }
 }
@@ -510,7 +686,8 @@ void Run::perform(const Scenario::Action &action)
     const bool ignored = !a || a->Terminating() || !m_window
                          || (action.kind == Kind::Cancel && !m_window->cancelEnabled())
                          || ((action.kind == Kind::Offset || action.kind == Kind::Offset2) && !vrd)
-                         || (action.kind == Kind::Report && !(a && a->services().Report()));
+                         || ((action.kind == Kind::Report || action.kind == Kind::Rename || action.kind == Kind::Cell)
+                             && !(a && a->services().Report()));
     if (ignored)
         line.emplace_back(QStringLiteral("ignored"), Transcript::encode(true));
     // The line comes first: what the agent does in answer follows it.
@@ -572,6 +749,46 @@ void Run::perform(const Scenario::Action &action)
             a->call(member);
             break;
         case Kind::Terminate: m_host->terminateAgent(); break;
+        case Kind::Call:
+        case Kind::Put: {
+            member = action.target;
+            QString name;
+            const DispatchPtr object = resolve(action.target, name);
+            std::vector<Variant> args;
+            for (const QJsonValue &v : action.args)
+                args.push_back(variantOf(v));
+            if (action.kind == Kind::Put) {
+                args.push_back(variantOf(action.value));
+                object->invokeByName(name, flag(InvokeKind::PropertyPut), args);
+            } else {
+                const Variant result = object->invokeByName(name, CallFlags, args);
+                Fields f{{QStringLiteral("result"), Transcript::encode(result)}};
+                transcript().add(f);
+            }
+            break;
+        }
+        case Kind::Rename:
+            // The feature name box of the results page is the report's FeatureName.
+            member = QStringLiteral("Report.FeatureName");
+            if (const DispatchPtr report = a->services().Report())
+                report->put(u"FeatureName", Variant(action.target));
+            break;
+        case Kind::Cell: {
+            // A cell of the results grid: its row and column by mnemonic, the row's data index
+            // into the report's values.
+            member = QStringLiteral("Report.s");
+            const DispatchPtr report = a->services().Report();
+            const DispatchPtr results = report->get(u"Results").toObject();
+            const Variant row = results->call(u"GetDAIndex", results->call(u"RowMnemonicToIndex", action.target));
+            const Variant column = results->call(u"ColMnemonicToIndex", action.column);
+            std::array<Variant, 3> args{row, column, Variant(action.number)};
+            report->invokeByName(u"s", flag(InvokeKind::PropertyPut), args);
+            break;
+        }
+        case Kind::Drive:
+            member = QStringLiteral("Drive");
+            a->put(member, Variant(true));
+            break;
         }
     } catch (const AutomationError &e) {
         transcript().add({{QStringLiteral("raised"), raisedObject(member, e)}});

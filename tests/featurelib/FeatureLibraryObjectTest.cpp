@@ -177,6 +177,30 @@ TEST_F(Library, MakeCommandListAnswersItsFailureCodes)
     EXPECT_EQ(vrd.makeCommandList(3), 7);
 }
 
+TEST_F(Library, ARefusedRecordIsAnsweredZeroAndNotAppended)
+{
+    object().refuseRecords([](const QString &text) { return text.startsWith(u"SF "); });
+    EXPECT_GT(vrd.appendRecord(1, "RP %:X"), 0);
+    EXPECT_EQ(vrd.appendRecord(1, "SF PNT1"), 0);
+    EXPECT_EQ(instructions(), (std::vector<std::string>{"RP %:X"}));
+}
+
+TEST_F(Library, AnObserverSeesEveryCallWithItsArgumentsAndResult)
+{
+    std::vector<std::string> seen;
+    object().setCallObserver([&](const QString &member, InvokeKind kind, std::span<const Variant> args,
+                                 const Variant &result) {
+        std::string line = member.toStdString() + (kind == InvokeKind::PropertyPut ? " = " : " (");
+        for (const Variant &v : args)
+            line += v.toString().toStdString() + " ";
+        seen.push_back(line + "-> " + result.toString().toStdString());
+    });
+    vrd.newFeature(1);
+    vrd.setDiameter(2.5);
+    vrd.appendRecord(1, "SF A");
+    EXPECT_EQ(seen, (std::vector<std::string>{"NewFeature (1 -> ", "Diameter = 2.5 -> ", "AppendRecord (1 SF A -> 1"}));
+}
+
 TEST_F(Library, IsUsableOnlyBetweenInitializeAndTerminate)
 {
     vrd.newFeature(2);

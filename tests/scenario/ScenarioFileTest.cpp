@@ -53,13 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"command": "X", "operator": [{"when": {"page": 8}, "do": ["finish"]}]})",
                 "operator[0].when.page: expected a whole number from 1 to 7"},
         BadCase{R"({"command": "X", "operator": [{"when": {"page": 2, "wait": 1}, "do": ["finish"]}]})",
-                "operator[0].when: expected exactly one of \"page\", \"message\" and \"wait\""},
+                "operator[0].when: expected exactly one of \"page\", \"message\", \"wait\" and \"window\""},
+        BadCase{R"({"command": "X", "operator": [{"when": {"window": "Hide"}, "do": ["finish"]}]})",
+                "operator[0].when.window: expected one of SetExtras, InitComplete, MeasureComplete, GetDriveMoves, PostEnable, PostDisable"},
         BadCase{R"({"command": "X", "operator": [{"when": {"page": 2, "answer": 1}, "do": ["finish"]}]})",
                 "operator[0].when.answer: only a message trigger has an answer"},
         BadCase{R"({"command": "X", "operator": [{"when": {"wait": 1}, "do": ["press"]}]})",
                 "operator[0].do[0]: unknown action \"press\""},
         BadCase{R"({"command": "X", "operator": [{"when": {"wait": 1}, "do": [{"axis": 1.5}]}]})",
                 "operator[0].do[0].axis: expected a whole number from -32768 to 32767"},
+        BadCase{R"({"command": "X", "operator": [{"when": {"wait": 1}, "do": [{"call": "Report..FeatureName"}]}]})",
+                "operator[0].do[0].call: expected a member path (\"Drive\", \"VRD.ProbeCompState\")"},
+        BadCase{R"({"command": "X", "operator": [{"when": {"wait": 1}, "do": [{"put": "Drive"}]}]})",
+                "operator[0].do[0].value: missing"},
+        BadCase{R"({"command": "X", "operator": [{"when": {"wait": 1}, "do": [{"call": "Drive", "value": 1}]}]})",
+                "operator[0].do[0].value: unknown field"},
+        BadCase{R"({"command": "X", "operator": [{"when": {"wait": 1}, "do": [{"call": "GetX", "args": [[1]]}]}]})",
+                "operator[0].do[0].args[0]: expected a number, a text, true, false or null"},
+        BadCase{R"({"command": "X", "operator": [{"when": {"page": 7}, "do": [{"cell": {"row": "X", "value": 1}}]}]})",
+                "operator[0].do[0].cell.col: missing"},
+        BadCase{R"({"command": "X", "operator": [{"when": {"page": 7}, "do": [{"rename": 5}]}]})",
+                "operator[0].do[0].rename: expected a text"},
+        BadCase{R"({"command": "X", "library": {"refuseRecords": [{"text": "SF ", "pattern": "SF .*"}]}})",
+                "library.refuseRecords[0]: expected exactly one of \"text\" and \"pattern\""},
+        BadCase{R"({"command": "X", "library": {"refuseRecords": [{"pattern": "("}]}})",
+                "library.refuseRecords[0].pattern: not a valid regular expression: missing closing parenthesis"},
+        BadCase{R"({"command": "X", "programInformation": "", "programInformationAccess": "locked"})",
+                "programInformationAccess: expected \"writable\", \"readOnly\" or \"missing\""},
+        BadCase{R"({"command": "X", "programInformationAccess": "readOnly"})",
+                "programInformationAccess: needs a \"programInformation\" text"},
+        BadCase{R"({"command": "X", "locale": "xx_Nowhere"})", "locale: unknown locale \"xx_Nowhere\""},
         BadCase{R"({"command": "X", "timeLimitMs": 0})", "timeLimitMs: expected a whole number from 1 to 86400000"}));
 
 TEST(ScenarioFile, ReadsEveryPart)
@@ -107,6 +130,39 @@ TEST(ScenarioFile, ReadsEveryPart)
     EXPECT_EQ(s.operatorRules[0].actions[1].kind, Scenario::Action::Kind::Qualify);
     EXPECT_EQ(s.operatorRules[0].actions[1].flag, false);
     EXPECT_EQ(s.timeLimitMs, 500);
+}
+
+TEST(ScenarioFile, ReadsHostCallsOperatorEditsAndLibraryRefusals)
+{
+    const Scenario s = ScenarioFile::parse(R"({
+        "command": "CIRCLE", "programInformation": "", "programInformationAccess": "readOnly", "locale": "de_DE",
+        "library": {"refuseRecords": [{"text": "SF _CIRC1"}, {"pattern": "RP .*"}]},
+        "operator": [{"when": {"page": 7}, "do": [
+            {"call": "Report.Results.ColMnemonicToIndex", "args": ["MEAS"]},
+            {"put": "VRD.ProbeCompState", "value": false},
+            {"rename": "HOLE"},
+            {"cell": {"row": "DI", "col": "NOM", "value": 20}},
+            "drive"]}]})");
+    EXPECT_EQ(s.programInformationAccess, Scenario::FileAccess::ReadOnly);
+    EXPECT_EQ(s.locale, "de_DE");
+    ASSERT_EQ(s.refuseRecords.size(), 2u);
+    EXPECT_EQ(s.refuseRecords[0].text, "SF _CIRC1");
+    EXPECT_EQ(s.refuseRecords[1].pattern, "RP .*");
+    const auto &a = s.operatorRules.at(0).actions;
+    ASSERT_EQ(a.size(), 5u);
+    using Kind = Scenario::Action::Kind;
+    EXPECT_EQ(a[0].kind, Kind::Call);
+    EXPECT_EQ(a[0].target, "Report.Results.ColMnemonicToIndex");
+    EXPECT_EQ(a[0].args.at(0).toString(), "MEAS");
+    EXPECT_EQ(a[1].kind, Kind::Put);
+    EXPECT_EQ(a[1].value, QJsonValue(false));
+    EXPECT_EQ(a[2].kind, Kind::Rename);
+    EXPECT_EQ(a[2].target, "HOLE");
+    EXPECT_EQ(a[3].kind, Kind::Cell);
+    EXPECT_EQ(a[3].target, "DI");
+    EXPECT_EQ(a[3].column, "NOM");
+    EXPECT_EQ(a[3].number, 20);
+    EXPECT_EQ(a[4].kind, Kind::Drive);
 }
 
 } // namespace

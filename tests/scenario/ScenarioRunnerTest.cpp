@@ -17,6 +17,21 @@ ScenarioResult play(const char *json)
     return ScenarioRunner(std::move(s), options).run();
 }
 
+// A point measured with one touch and reported with the sample settings; `extra` adds fields.
+ScenarioResult playReportedPoint(const QString &extra)
+{
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    Scenario s = ScenarioFile::parse(QStringLiteral(R"({"command": "POINT", "programInformation": "", "core": {"S4": 1},
+        "host": [{"command": "QQ $CRI", "answer": {"S0": 0, "s7": 1, "s8": 2, "s10": 3}}]%1})")
+                                         .arg(extra)
+                                         .toUtf8());
+    s.registryFiles << QStringLiteral(QUORVANE_SOURCE_STRINGS "/../settings/sample.reg");
+    return ScenarioRunner(std::move(s), options).run();
+}
+
+bool has(const ScenarioResult &r, const QString &line) { return r.transcript.lines().contains(line); }
+
 QString lastButOne(const ScenarioResult &r) { return r.transcript.lines().value(r.transcript.lines().size() - 2); }
 
 TEST(ScenarioRunner, AHostThatNeverCompletesIsAHangAtTheTimeLimit)
@@ -32,7 +47,8 @@ TEST(ScenarioRunner, AHostThatKeepsTheAgentBusyReachesTheTimeLimitToo)
     // An unanswered drive-move prompt is asked again for ever without the agent ever idling.
     const ScenarioResult r = play(R"({"command": "CIRCLE", "timeLimitMs": 200, "machine": {"DCCAvailable": true}})");
     EXPECT_TRUE(r.hung);
-    EXPECT_EQ(r.transcript.lines().size(), 1 + 200 + 2) << "page, 200 prompts of 1 ms, timeout, end";
+    EXPECT_EQ(r.transcript.lines().size(), 2 + 1 + 200 + 2)
+        << "step 1's library puts, page, 200 prompts of 1 ms, timeout, end";
 }
 
 TEST(ScenarioRunner, ACompletionAfterADelayWaitsForHostTime)
@@ -67,10 +83,57 @@ TEST(ScenarioRunner, AnswersAreUsedInOrderAndTheLastRepeats)
                  {"command": "QQ $CRI", "answer": {"complete": "never"}}],
         "operator": [{"when": {"page": 2}, "do": ["terminate"]}]})");
     const QStringList &l = r.transcript.lines();
-    ASSERT_GE(l.size(), 6);
-    EXPECT_EQ(l[3], R"({"instructions": ["2", "AM X1,Y2,Z3"]})");
-    EXPECT_EQ(l[4], R"({"post": "G$ @DPR@,@D=Move P=Point R=Done@", "report": false})");
-    EXPECT_EQ(l[5], R"({"page": 2})");
+    // Lines 0 and 1 are step 1's library puts.
+    ASSERT_GE(l.size(), 8);
+    EXPECT_EQ(l[5], R"({"instructions": ["2", "AM X1,Y2,Z3"]})");
+    EXPECT_EQ(l[6], R"({"post": "G$ @DPR@,@D=Move P=Point R=Done@", "report": false})");
+    EXPECT_EQ(l[7], R"({"page": 2})");
+}
+
+TEST(ScenarioRunner, HostCallsShowTheirResultOrTheirError)
+{
+    const ScenarioResult r = playReportedPoint(QStringLiteral(R"(, "operator": [{"when": {"page": 7}, "do": [
+        {"call": "Report.Results.ColMnemonicToIndex", "args": ["N"]},
+        {"call": "Report.NoSuchMember"},
+        {"call": "VRD.ProbeCompState"},
+        {"put": "Report.FeatureName", "value": "PIN"},
+        {"call": "Report.FeatureName"},
+        "finish"]}])"));
+    EXPECT_TRUE(has(r, R"({"result": 1})"));
+    EXPECT_TRUE(has(r, R"({"raised": {"member": "Report.NoSuchMember", "number": 438, "description": "Object doesn't support this property or method"}})"))
+        << r.transcript.text().toStdString();
+    EXPECT_TRUE(has(r, R"({"result": true})"));
+    EXPECT_TRUE(has(r, R"({"result": "PIN"})"));
+    EXPECT_TRUE(has(r, R"({"post": "SF PIN", "report": true})"));
+}
+
+TEST(ScenarioRunner, ARefusedRecordIsAnsweredZeroAndTheRestStillFollows)
+{
+    const ScenarioResult r = playReportedPoint(QStringLiteral(R"(, "library": {"refuseRecords": [{"pattern": "SF _PNT\\d"}]},
+        "operator": [{"when": {"page": 7}, "do": ["finish"]}])"));
+    EXPECT_TRUE(has(r, R"({"library": "AppendRecord", "args": [1, "SF _PNT1"], "result": 0})"))
+        << r.transcript.text().toStdString();
+    EXPECT_TRUE(r.transcript.text().contains(R"("id": 41060)"));
+    EXPECT_TRUE(r.transcript.text().contains(R"({"library": "AppendRecord", "args": [1, "RP )"));
+}
+
+TEST(ScenarioRunner, TheEndShowsTheProgramInformationFileAndTheRegistryWritten)
+{
+    // The report's SaveSettings writes the include-values box back: unticked, it changes.
+    const ScenarioResult r = playReportedPoint(QStringLiteral(R"(, "operator": [{"when": {"page": 7}, "do": [
+        {"report": false}, {"call": "Report.SaveSettings"}, "finish"]}])"));
+    const QString end = r.transcript.lines().constLast();
+    EXPECT_TRUE(end.contains(R"("programInformation": "[LastSeqUsed]\nMeasurePoint=1\n)")) << end.toStdString();
+    EXPECT_TRUE(end.endsWith(R"("registry": {"SOFTWARE\\Kestrane\\Users\\Operator\\InspectionDefaults\\Headings\\DisplayValues": "false"}}})"))
+        << end.toStdString();
+}
+
+TEST(ScenarioRunner, AReadOnlyProgramInformationFileKeepsItsTextAndIsReported)
+{
+    const ScenarioResult r = playReportedPoint(QStringLiteral(R"(, "programInformationAccess": "readOnly",
+        "operator": [{"when": {"page": 7}, "do": ["finish"]}])"));
+    EXPECT_TRUE(r.transcript.text().contains(R"("id": 40074)")) << r.transcript.text().toStdString();
+    EXPECT_TRUE(r.transcript.lines().constLast().contains(R"("programInformation": "")"));
 }
 
 } // namespace

@@ -256,13 +256,30 @@ bool StepMachine::StepCompute(Agent &agent)
         return false;
     if (!built) {
         ShowMessageBox(GetResString(SequenceFailed), Variant(ExclamationOk), Variant(windowOf(agent).Caption()));
-        if (!agent.Terminating())
+        if (!agent.Terminating()) {
+            DropTouches(agent);
             agent.state().Step = 2;
+        }
         return false;
     }
     agent.featureLibrary().computeFeatureData();
     agent.state().Step = 6;
     return false;
+}
+
+void StepMachine::DropTouches(Agent &agent)
+{
+    // The points are taken again after a failed build. The library counts every touch it was
+    // handed, so it must start the new attempt without the failed one's touches: otherwise its
+    // count never equals the points needed again and the touch loop would never end by itself.
+    FeatureState &feature = agent.state().feature;
+    const FeatureLibrary library = agent.featureLibrary();
+    while (feature.pointsTaken > 0) {
+        const int32_t left = library.deletePoint();
+        if (left >= feature.pointsTaken)
+            break; // a library that keeps its points cannot be emptied this way
+        feature.pointsTaken = left;
+    }
 }
 
 bool StepMachine::StepCommands(Agent &agent)

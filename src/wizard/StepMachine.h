@@ -28,6 +28,8 @@ private:
     // The extras loop after the touches: the offsets are asked for again while the operator
     // declines to go on without them. Returns false when the step must end at once.
     static bool ExtrasLoop(Agent &agent, bool leaveOnTeachToggle, bool *teachToggled);
+    // Empties the library's touches before the points are taken again.
+    static void DropTouches(Agent &agent);
     // Runs the report on the results page; returns the feature name and whether the operator
     // asked to measure again. False when the step ended (cancelled or terminated).
     static bool RunReport(Agent &agent, QString &featureName, bool &back);

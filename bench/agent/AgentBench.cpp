@@ -1,9 +1,11 @@
 // The agent's hot paths as a host sees them: a command round trip through the channel, the
 // start of a measurement, and the processor time of a wait for a completion that doesn't come.
 #include "agent/AgentClasses.h"
-#include "agent/AgentProcess.h"
-#include "agent/HeadlessWizardWindow.h"
+#include "agent/AgentDefaults.h"
 #include "agent/Measure.h"
+#include "automation/ScopedOverride.h"
+#include "wizard/AgentProcess.h"
+#include "wizard/HeadlessWizardWindow.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "host/HostClasses.h"
 #include "host/ScriptedHost.h"
@@ -22,17 +24,25 @@
 namespace quorvane {
 namespace {
 
+// The headless agent process, except that the window's timer starts no measurement: the
+// benchmarks drive the channel themselves.
+AgentCollaborators benchCollaborators()
+{
+    AgentCollaborators c = HeadlessAgentCollaborators();
+    c.window = [] {
+        auto w = std::make_shared<HeadlessWizardWindow>();
+        w->setAutoStart(false);
+        return w;
+    };
+    return c;
+}
+
 void prepareProcess()
 {
     registerAgentClasses();
     registerHostClasses();
     registerFeatureLibraryClasses();
     AgentProcess::instance().reset();
-    AgentProcess::instance().setWindowFactory([] {
-        auto w = std::make_shared<HeadlessWizardWindow>();
-        w->setAutoStart(false);
-        return w;
-    });
 }
 
 // Post, host completes on the next pump, wait ends: the cost of one command without the host.
@@ -45,7 +55,7 @@ void BM_CommandRoundTrip(benchmark::State &state)
     auto agent = std::static_pointer_cast<Measure>(host.agent());
     Variant command(QStringLiteral("QP"));
     for (auto _ : state)
-        agent->InternalSendCommand(command);
+        agent->channel().InternalSendCommand(command);
     host.terminateAgent();
 }
 BENCHMARK(BM_CommandRoundTrip);
@@ -79,14 +89,14 @@ void BM_IdleCommandWait(benchmark::State &state)
     auto agent = std::static_pointer_cast<Measure>(host.agent());
     double cpu = 0;
     for (auto _ : state) {
-        QTimer::singleShot(1000, [&] { agent->state().Cancel = true; });
+        QTimer::singleShot(1000, [&] { agent->requests().Cancel = true; });
         Variant command(QStringLiteral("QQ $CRI"));
         const double before = bench::processCpuSeconds();
-        agent->InternalSendCommand(command);
+        agent->channel().InternalSendCommand(command);
         cpu += bench::processCpuSeconds() - before;
         // The abort's completion must arrive before the next post, or it would end that wait.
-        agent->AbortCommand(agent->state().CommandId);
-        Waiter::waitUntil([&] { return !agent->state().Busy; });
+        agent->channel().AbortCommand(agent->channel().CommandId());
+        Waiter::waitUntil([&] { return !agent->channel().Busy(); });
     }
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / double(state.iterations());
     host.terminateAgent();
@@ -102,6 +112,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const quorvane::ScopedOverride<QString> registry(quorvane::RegistryStore::installedPath(),
                                                      dir.filePath(QStringLiteral("registry.db")));
+    const quorvane::ScopedOverride<quorvane::AgentCollaborators> collaborators(
+        quorvane::AgentProcess::collaborators(), quorvane::benchCollaborators());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

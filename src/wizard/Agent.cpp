@@ -36,6 +36,14 @@ QString decimalsFormat(int16_t places)
 
 } // namespace
 
+WizardWindow &Agent::requireWindow()
+{
+    const auto win = window();
+    if (!win)
+        AutomationError::raise(errors::ObjectNotSet, errorSource());
+    return *win;
+}
+
 // --- the run of the steps -------------------------------------------------------------------
 
 void Agent::MainThread()

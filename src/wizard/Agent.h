@@ -31,6 +31,9 @@ public:
     virtual DispatchPtr automationObject() = 0;
 
     const AgentState &state() const { return const_cast<Agent *>(this)->state(); }
+    // The window the steps show their pages in; raises 91 when there is none, as a call through
+    // an unset object does.
+    WizardWindow &requireWindow();
     HostContext context() { return channel().context(); }
     bool Terminating() { return channel().Terminating(); }
     CommandChannel::Requests &requests() { return channel().requests(); }

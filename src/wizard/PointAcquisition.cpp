@@ -20,14 +20,6 @@ constexpr int16_t AnswerNo = 7;
 // The host's status after a touch query when the operator asked to delete the last point.
 constexpr int32_t DeleteRequested = -91;
 
-WizardWindow &windowOf(Agent &agent)
-{
-    const auto win = agent.window();
-    if (!win)
-        AutomationError::raise(errors::ObjectNotSet, Agent::errorSource());
-    return *win;
-}
-
 } // namespace
 
 bool PointAcquisition::TouchesQualified(const QString &userKey)
@@ -49,7 +41,7 @@ void PointAcquisition::AcquirePoints()
 
     bool qualified = TouchesQualified(a.context().userKey());
     if (type == featuretypes::Point || type == featuretypes::RadialPoint) {
-        windowOf(a).SelectQualifyOption(qualified);
+        a.requireWindow().SelectQualifyOption(qualified);
         a.featureLibrary().setQualifyPoint(qualified);
     }
 
@@ -72,18 +64,18 @@ void PointAcquisition::AcquirePoints()
         if (r.Drive) {
             closeOpenQuery();
             RecordDriveMoves();
-            windowOf(a).InitComplete();
+            a.requireWindow().InitComplete();
             continue;
         }
         const CoreData core = a.coreData();
         if (core.s0() == DeleteRequested) {
-            windowOf(a).DeletePoint();
+            a.requireWindow().DeletePoint();
             continue;
         }
         const bool snapshot = core.snapshot();
         FeatureState &feature = a.state().feature;
         feature.pointsTaken = a.featureLibrary().addPoint(core.s7(), core.s8(), core.s10());
-        windowOf(a).MeasureComplete(true);
+        a.requireWindow().MeasureComplete(true);
         const bool done = feature.pointsTaken == feature.pointsNeeded && (qualified || !AllowMorePoints(type));
         if (snapshot)
             core.reset();
@@ -97,7 +89,7 @@ void PointAcquisition::RecordDriveMoves()
     Agent &a = m_agent;
     CommandChannel &channel = a.channel();
     const CommandChannel::Requests &r = channel.requests();
-    windowOf(a).GetDriveMoves(true);
+    a.requireWindow().GetDriveMoves(true);
     const QString prompt = commandtext::OperatorPrompt(GetResString(DriveMovePrompt));
     for (;;) {
         channel.InternalSendCommand(prompt, false);
@@ -119,7 +111,7 @@ void PointAcquisition::RecordDriveMoves()
         const double z = core.s11();
         channel.PostInstructions(commandtext::ToVariant(commandtext::DriveMoveBlock(x, y, z, a.LinearFormat())));
     }
-    windowOf(a).GetDriveMoves(false);
+    a.requireWindow().GetDriveMoves(false);
 }
 
 bool PointAcquisition::ConfirmOffsets()
@@ -131,7 +123,7 @@ bool PointAcquisition::ConfirmOffsets()
     if (offset != 0 || offset2 != 0)
         return true;
     const int16_t answer = ShowMessageBox(GetResString(NoOffsetsQuestion), Variant(QuestionYesNo),
-                                          Variant(windowOf(a).Caption()));
+                                          Variant(a.requireWindow().Caption()));
     return a.Terminating() || answer != AnswerNo;
 }
 

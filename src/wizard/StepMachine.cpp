@@ -34,14 +34,6 @@ constexpr int16_t FeatureNameRecordKind = 1;
 // The code of the finished feature's instruction block.
 const QString FinishedFeatureBlock = QStringLiteral("3");
 
-WizardWindow &windowOf(Agent &agent)
-{
-    const auto win = agent.window();
-    if (!win)
-        AutomationError::raise(errors::ObjectNotSet, Agent::errorSource());
-    return *win;
-}
-
 bool ended(Agent &agent) { return agent.requests().Cancel || agent.Terminating(); }
 
 // Reads the library's command list up to its end, so later reads see only what is appended.
@@ -139,7 +131,7 @@ bool StepMachine::StepInitialize(Agent &agent)
     PointAcquisition acquisition(agent);
     if (!agent.SkipMode() && !acquisition.OfflineExtrasNeeded()) {
         if (agent.AllowDCC() || agent.TeachMode()) {
-            windowOf(agent).PageLoad(1);
+            agent.requireWindow().PageLoad(1);
             acquisition.RecordDriveMoves();
             if (ended(agent))
                 return false;
@@ -161,7 +153,7 @@ bool StepMachine::ExtrasLoop(Agent &agent, bool leaveOnTeachToggle, bool *teachT
             return true;
         }
         if (ExtrasNeeded(agent.state().feature.featureType) && !acquisition.ConfirmOffsets()) {
-            windowOf(agent).SetExtras();
+            agent.requireWindow().SetExtras();
             agent.channel().WaitForButton();
             continue;
         }
@@ -177,13 +169,13 @@ bool StepMachine::StepMeasure(Agent &agent)
     PointAcquisition acquisition(agent);
     if (!agent.TeachMode() && !agent.SkipMode() && !acquisition.OfflineExtrasNeeded()) {
         s.feature.pointsTaken = 0;
-        WizardWindow &win = windowOf(agent);
+        WizardWindow &win = agent.requireWindow();
         win.PageLoad(2);
         win.SetCancelEnabled(false);
         agent.channel().InternalSendCommand(commandtext::ToVariant(commandtext::StartOfMeasurement()), true);
         if (ended(agent))
             return false;
-        windowOf(agent).InitComplete();
+        agent.requireWindow().InitComplete();
         acquisition.AcquirePoints();
         if (!ExtrasLoop(agent, true, nullptr))
             return false;
@@ -200,7 +192,7 @@ bool StepMachine::StepTeach(Agent &agent)
     if (agent.TeachMode() && !acquisition.OfflineExtrasNeeded()) {
         s.feature.pointsTaken = 0;
         s.PendingInserts.clear();
-        WizardWindow &win = windowOf(agent);
+        WizardWindow &win = agent.requireWindow();
         win.PageLoad(3);
         win.SetCancelEnabled(false);
         s.TeachNonQualify = false;
@@ -213,7 +205,7 @@ bool StepMachine::StepTeach(Agent &agent)
         channel.InternalSendCommand(commandtext::ToVariant(commandtext::StartOfMeasurement()), true);
         if (ended(agent))
             return false;
-        windowOf(agent).InitComplete();
+        agent.requireWindow().InitComplete();
         TeachRecorder recorder(agent);
         if (s.TeachNonQualify)
             recorder.TeachPoints();
@@ -235,10 +227,10 @@ bool StepMachine::StepTeach(Agent &agent)
 bool StepMachine::StepExtras(Agent &agent)
 {
     agent.state().OkToBack = false;
-    windowOf(agent).SetPointer(ScreenPointer::Hourglass);
+    agent.requireWindow().SetPointer(ScreenPointer::Hourglass);
     PointAcquisition acquisition(agent);
     if (acquisition.OfflineExtrasNeeded()) {
-        windowOf(agent).PageLoad(4);
+        agent.requireWindow().PageLoad(4);
         agent.channel().WaitForButton();
         if (!ExtrasLoop(agent, false, nullptr))
             return false;
@@ -250,12 +242,12 @@ bool StepMachine::StepExtras(Agent &agent)
 bool StepMachine::StepCompute(Agent &agent)
 {
     agent.state().OkToBack = false;
-    windowOf(agent).SetPointer(ScreenPointer::Hourglass);
+    agent.requireWindow().SetPointer(ScreenPointer::Hourglass);
     const bool built = ComputeFeature(agent);
     if (ended(agent))
         return false;
     if (!built) {
-        ShowMessageBox(GetResString(SequenceFailed), Variant(ExclamationOk), Variant(windowOf(agent).Caption()));
+        ShowMessageBox(GetResString(SequenceFailed), Variant(ExclamationOk), Variant(agent.requireWindow().Caption()));
         if (!agent.Terminating()) {
             DropTouches(agent);
             agent.state().Step = 2;
@@ -298,7 +290,7 @@ bool StepMachine::StepCommands(Agent &agent)
     const QString text = result >= 5 ? FormatResString(CommandListFailedCode, result)
                          : result == 1 ? GetResString(CommandListFailed)
                                        : GetResString(CommandListFailed2 + (result - 2));
-    ShowMessageBox(text, Variant(CriticalOkCancel), Variant(windowOf(agent).Caption()));
+    ShowMessageBox(text, Variant(CriticalOkCancel), Variant(agent.requireWindow().Caption()));
     if (!agent.Terminating())
         agent.requests().Cancel = true;
     return false;
@@ -331,7 +323,7 @@ bool StepMachine::RunReport(Agent &agent, QString &featureName, bool &back)
     report.setActualsOnly(s.ActualsOnly);
 
     if (!s.ActualsOnly) {
-        windowOf(agent).PageLoad(7);
+        agent.requireWindow().PageLoad(7);
         agent.channel().WaitForButton();
     }
     if (ended(agent)) {

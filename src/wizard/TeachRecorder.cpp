@@ -20,14 +20,6 @@ constexpr int32_t RecordPosition = -88;
 // s7 after "PB" when the probe took a touch.
 constexpr double TouchTaken = 2;
 
-WizardWindow &windowOf(Agent &agent)
-{
-    const auto win = agent.window();
-    if (!win)
-        AutomationError::raise(errors::ObjectNotSet, Agent::errorSource());
-    return *win;
-}
-
 void append(AgentState &state, const std::optional<commandtext::TeachRecord> &record)
 {
     if (record && !record->text.isEmpty())
@@ -43,7 +35,7 @@ bool TeachRecorder::takePoint()
     const bool snapshot = core.snapshot();
     FeatureState &feature = a.state().feature;
     feature.pointsTaken = a.featureLibrary().addPoint(core.s7(), core.s8(), core.s10());
-    windowOf(a).MeasureComplete(true);
+    a.requireWindow().MeasureComplete(true);
     if (snapshot)
         core.reset();
     return feature.pointsTaken == feature.pointsNeeded;
@@ -54,7 +46,7 @@ void TeachRecorder::TeachPoints()
     Agent &a = m_agent;
     CommandChannel &channel = a.channel();
     const CommandChannel::Requests &r = channel.requests();
-    windowOf(a).SetPointer(ScreenPointer::ArrowHourglass);
+    a.requireWindow().SetPointer(ScreenPointer::ArrowHourglass);
     bool done = false;
     for (;;) {
         channel.InternalSendCommand(commandtext::TeachTouchQuery(), false);
@@ -66,7 +58,7 @@ void TeachRecorder::TeachPoints()
         const int32_t status = core.s0();
         std::optional<commandtext::TeachRecord> entry;
         if (status == DeleteRequested) {
-            windowOf(a).DeletePoint();
+            a.requireWindow().DeletePoint();
             channel.InternalSendCommand(commandtext::DeleteTaughtTouch(), false);
         } else if (status == RecordPosition) {
             channel.InternalSendCommand(commandtext::QueryPosition());
@@ -94,7 +86,7 @@ void TeachRecorder::TeachQualifyPoints()
     Agent &a = m_agent;
     CommandChannel &channel = a.channel();
     CommandChannel::Requests &r = channel.requests();
-    windowOf(a).SetPointer(ScreenPointer::ArrowHourglass);
+    a.requireWindow().SetPointer(ScreenPointer::ArrowHourglass);
     const QString prompt = commandtext::OperatorPrompt(GetResString(TeachPrompt));
     bool done = false;
     for (;;) {

@@ -1,0 +1,169 @@
+// quorvane-fit: fits a line, plane, circle, ellipse, sphere, cylinder or cone to measured points
+// by orthogonal-distance least squares and prints the result as one JSON object.
+#include "simhost/Fit.h"
+#include "simhost/FitText.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+const char *const Usage = R"(Usage: quorvane-fit TYPE [--plane XY|YZ|ZX] [FILE|-]
+
+Fits a geometric element to measured points by orthogonal-distance least squares
+and prints the result as one JSON object.
+
+TYPE is one of: line, plane, circle, ellipse, sphere, cylinder, cone.
+
+FILE holds the points, x y z per line, the numbers separated by blanks or tabs,
+with a point as decimal separator; blank lines are skipped and the first line may
+hold only the number of points. Without FILE, or with "-", the points are read
+from standard input.
+
+Options:
+  --plane XY|YZ|ZX    fit a line, circle or ellipse in this working plane; the
+                      result's third coordinate is the mean of the points'.
+                      Without it they are fitted in space: a circle or an
+                      ellipse on the least-squares plane of the points.
+  -h, --help          show this help
+  --version           show the version
+
+Keys of the JSON object:
+  type                the TYPE
+  plane               the working plane, when one was given
+  point               the centre of a circle, ellipse or sphere; otherwise the
+                      point of the line, plane or axis nearest the points' centroid
+  direction           the unit normal of a plane, circle or ellipse; the unit axis
+                      of a line, cylinder or cone (for the cone from the apex toward
+                      the widening end); for a sphere from the centre toward the
+                      points (the pole of the measured cap)
+  diameter            circle, sphere, cylinder
+  diameters           ellipse: [major, minor]; majorAxis: its major axis
+  apex, apexAngle     cone: the apex and the full apex angle in degrees
+  form                max minus min residual (a line in space: twice the largest
+                      distance from it)
+  rms                 root mean square of the residuals
+  iterations          Levenberg-Marquardt iterations (0: closed form)
+
+Exit status: 0 success, 1 the points cannot be read or fitted (too few, not
+numeric, degenerate such as collinear points for a plane), 2 wrong usage.
+)";
+
+int usageError(const std::string &message)
+{
+    std::cerr << "quorvane-fit: " << message << "\nTry 'quorvane-fit --help' for more information.\n";
+    return ExitUsage;
+}
+
+int failure(const std::string &message)
+{
+    std::cerr << "quorvane-fit: " << message << '\n';
+    return ExitFailed;
+}
+
+int run(const std::vector<std::string_view> &args)
+{
+    std::optional<fit::Shape> shape;
+    std::optional<fit::WorkPlane> plane;
+    std::optional<std::string> file;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!optionsEnd && (arg == "-h" || arg == "--help")) {
+            std::cout << Usage;
+            return ExitOk;
+        }
+        if (!optionsEnd && arg == "--version") {
+            std::cout << "quorvane-fit " << QUORVANE_VERSION << '\n';
+            return ExitOk;
+        }
+        if (!optionsEnd && arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && (arg == "--plane" || arg.starts_with("--plane="))) {
+            std::string_view value;
+            if (arg == "--plane") {
+                if (i + 1 >= args.size())
+                    return usageError("--plane needs a plane: XY, YZ or ZX");
+                value = args[++i];
+            } else {
+                value = arg.substr(8);
+            }
+            plane = fit::workPlaneFromName(value);
+            if (!plane)
+                return usageError("unknown working plane '" + std::string(value) + "'; use XY, YZ or ZX");
+            continue;
+        }
+        if (!optionsEnd && arg.size() > 1 && arg.front() == '-')
+            return usageError("unknown option '" + std::string(arg) + "'");
+        if (!shape) {
+            shape = fit::shapeFromName(arg);
+            if (!shape) {
+                return usageError("unknown type '" + std::string(arg)
+                    + "'; use line, plane, circle, ellipse, sphere, cylinder or cone");
+            }
+        } else if (!file) {
+            file = std::string(arg);
+        } else {
+            return usageError("too many arguments: '" + std::string(arg) + "'");
+        }
+    }
+    if (!shape)
+        return usageError("missing TYPE");
+    if (plane && *shape != fit::Shape::Line && *shape != fit::Shape::Circle && *shape != fit::Shape::Ellipse) {
+        return usageError("--plane applies to a line, circle or ellipse, not to a "
+            + std::string(fit::shapeName(*shape)));
+    }
+
+    const std::string name = file && *file != "-" ? *file : std::string("<stdin>");
+    fit::PointSet points;
+    try {
+        if (file && *file != "-") {
+            std::ifstream in(*file);
+            if (!in)
+                return failure("cannot open '" + *file + "'");
+            points = fit::readPoints(in);
+        } else {
+            points = fit::readPoints(std::cin);
+        }
+    } catch (const fit::PointTextError &e) {
+        return failure(name + ": " + e.what());
+    }
+
+    fit::Options options;
+    options.plane = plane.value_or(fit::WorkPlane::Space);
+    try {
+        const fit::Result result = fit::fitShape(*shape, points, options);
+        std::cout << fit::toJson(result);
+    } catch (const fit::Error &e) {
+        return failure(name + ": " + e.what());
+    }
+    std::cout.flush();
+    if (!std::cout)
+        return failure("cannot write the result");
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    try {
+        return run(args);
+    } catch (const std::exception &e) {
+        return failure(e.what());
+    }
+}

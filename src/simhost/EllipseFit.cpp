@@ -2,7 +2,7 @@
 // distance of every point (its foot point on the ellipse) as the residual. The derivative of a
 // distance holds the foot point's curve parameter fixed: the distance is minimal in it.
 #include "simhost/FitSupport.h"
-#include "simhost/Fits.h"
+#include "simhost/EllipseFit.h"
 
 #include <numbers>
 

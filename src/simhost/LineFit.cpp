@@ -1,7 +1,7 @@
-// The line and the plane: their orthogonal least-squares solutions are closed-form, through the
-// centroid along the principal directions of the points (the SVD of the centred points).
+// The line: closed-form, through the centroid along the principal direction of the points.
+#include "simhost/LineFit.h"
+
 #include "simhost/FitSupport.h"
-#include "simhost/Fits.h"
 
 namespace quorvane::fit {
 
@@ -32,23 +32,6 @@ Result LineFit::fit(const PointSet &points) const
         r.direction = d;
         r.residuals = (left.transpose() * p.uv).transpose() * p.scale;
     }
-    finish(r);
-    return r;
-}
-
-Result PlaneFit::fit(const PointSet &points) const
-{
-    requirePoints(Shape::Plane, WorkPlane::Space, points);
-    const Normalized<3> n = normalize3(points, Shape::Plane);
-    const Spread3 s = spread(n.X);
-    if (!(s.sigma(1) > FlatTolerance * s.sigma(0)))
-        throwCollinear(Shape::Plane);
-    Result r;
-    r.shape = Shape::Plane;
-    r.point = n.centroid;
-    r.direction = s.V.col(2);
-    orientLargestPositive(r.direction);
-    r.residuals = (r.direction.transpose() * n.X).transpose() * n.scale;
     finish(r);
     return r;
 }

@@ -1,22 +1,20 @@
-// The cylinder and the cone. Both are parameterized about their current axis, as in Forbes's
-// "Least-squares best-fit geometric elements" (NPL DITC 140/89): each step moves the axis point
-// in the plane normal to the axis and tilts the axis, so no parameter is singular for any pose.
-// After each step the axis point moves along the axis to the level of the points' centroid.
+#pragma once
+// What the cylinder and the cone fits share. Both are parameterized about their current axis, as
+// in Forbes's "Least-squares best-fit geometric elements" (NPL DITC 140/89): each step moves the
+// axis point in the plane normal to the axis and tilts the axis, so no parameter is singular for
+// any pose. After each step the axis point moves along the axis to the level of the points'
+// centroid. Internal to the fits.
+
 #include "simhost/FitSupport.h"
-#include "simhost/Fits.h"
 
-#include <Eigen/QR>
+#include <Eigen/Core>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
-#include <numbers>
 
-namespace quorvane::fit {
-
-using namespace detail;
-
-namespace {
+namespace quorvane::fit::detail {
 
 struct LocalFrame {
     Eigen::Matrix3d B; // rows u, v, n
@@ -31,8 +29,8 @@ struct LocalFrame {
 };
 
 // The distance e of each point from the axis (p, n) and its level f along it.
-void axisCoordinates(const Eigen::Matrix3Xd &X, const Eigen::Vector3d &p, const Eigen::Vector3d &n, Eigen::ArrayXd &e,
-    Eigen::ArrayXd &f)
+inline void axisCoordinates(const Eigen::Matrix3Xd &X, const Eigen::Vector3d &p, const Eigen::Vector3d &n,
+    Eigen::ArrayXd &e, Eigen::ArrayXd &f)
 {
     const Eigen::Matrix3Xd D = X.colwise() - p;
     f = (n.transpose() * D).transpose();
@@ -128,79 +126,22 @@ struct ConeModel {
 };
 
 // The checks and the normalization both axis fits share.
-Normalized<3> axisPoints(const PointSet &points, Shape shape, Spread3 &s)
-{
-    requirePoints(shape, WorkPlane::Space, points);
-    Normalized<3> n = normalize3(points, shape);
-    s = spread(n.X);
-    if (!(s.sigma(1) > FlatTolerance * s.sigma(0)))
-        throwCollinear(shape);
-    if (!(s.sigma(2) > FlatTolerance * s.sigma(0)))
-        throwCoplanar(shape);
-    return n;
-}
+Normalized<3> axisPoints(const PointSet &points, Shape shape, Spread3 &s);
 
 // The algebraic circle of the points projected along w: axis point and radius.
-bool projectedCircle(const Eigen::Matrix3Xd &X, const Eigen::Vector3d &w, Eigen::Vector3d &p, double &r)
-{
-    Eigen::Vector3d u, v;
-    completeBasis(w, u, v);
-    Eigen::Matrix<double, 3, 2> axes;
-    axes << u, v;
-    const Eigen::Matrix2Xd uv = axes.transpose() * X;
-    const Ball<2> ball = algebraicCircle(uv);
-    if (!ball.valid)
-        return false;
-    p = axes * ball.centre;
-    r = ball.radius;
-    return true;
-}
+bool projectedCircle(const Eigen::Matrix3Xd &X, const Eigen::Vector3d &w, Eigen::Vector3d &p, double &r);
 
 // The start of a cone along w: the axis point C from the algebraic surface of revolution
 // |y - C|^2 = a + b f + c f^2 (y the points projected along w, f their level; rank-revealing, as
 // points on two levels leave a, b, c undetermined), then the radius at each level as a straight
 // line r0 + k f through the points' distances from the axis: k = tan(psi).
-bool coneStart(const Eigen::Matrix3Xd &X, const Eigen::Vector3d &w, Eigen::Vector3d &p, double &psi, double &s)
-{
-    Eigen::Vector3d u, v;
-    completeBasis(w, u, v);
-    const Eigen::Index count = X.cols();
-    Eigen::Matrix<double, Eigen::Dynamic, 5> Z(count, 5);
-    Z.col(0).setOnes();
-    Z.col(1) = (u.transpose() * X).transpose();
-    Z.col(2) = (v.transpose() * X).transpose();
-    const Eigen::VectorXd f = (w.transpose() * X).transpose();
-    Z.col(3) = f;
-    Z.col(4) = f.array().square();
-    const Eigen::VectorXd rho = Z.col(1).array().square() + Z.col(2).array().square();
-    Eigen::CompleteOrthogonalDecomposition<Eigen::Matrix<double, Eigen::Dynamic, 5>> cod;
-    cod.setThreshold(1e-9);
-    cod.compute(Z);
-    const Eigen::Matrix<double, 5, 1> beta = cod.solve(rho);
-    if (!beta.allFinite())
-        return false;
-    const Eigen::Vector2d centre = beta.segment<2>(1) / 2;
-    const Eigen::ArrayXd e = ((Z.middleCols<2>(1).rowwise() - centre.transpose()).rowwise().norm()).array();
-    const double ff = f.squaredNorm();
-    if (!(ff > 0))
-        return false;
-    const double r0 = e.mean(); // the levels are centred: f sums to zero
-    const double k = (e.matrix().dot(f)) / ff;
-    psi = std::atan(k);
-    s = r0 * std::cos(psi);
-    p = centre.x() * u + centre.y() * v;
-    return std::isfinite(psi) && std::isfinite(s);
-}
+bool coneStart(const Eigen::Matrix3Xd &X, const Eigen::Vector3d &w, Eigen::Vector3d &p, double &psi, double &s);
 
 // Up to this many points the algebraic error has spurious minima near zero (the cone's family
 // has seven parameters) and a true minimum with a narrow basin.
 constexpr Eigen::Index FewPoints = 30;
 
-[[noreturn]] void throwNoConvergence(Shape shape, int maxIterations)
-{
-    throw Error(Error::Kind::NoConvergence, "the " + std::string(shapeName(shape)) + " fit did not converge in "
-            + std::to_string(maxIterations) + " iterations");
-}
+[[noreturn]] void throwNoConvergence(Shape shape, int maxIterations);
 
 // Levenberg-Marquardt from the start along each candidate axis whose algebraic error is near the
 // lowest, or along every candidate when few points leave the search ambiguous; the fit with the
@@ -236,77 +177,4 @@ Model bestFit(const Eigen::Matrix3Xd &X, AxisSearch::Family family, const Spread
     return *best;
 }
 
-} // namespace
-
-Result CylinderFit::fit(const PointSet &points) const
-{
-    Spread3 spread;
-    const Normalized<3> n = axisPoints(points, Shape::Cylinder, spread);
-    const auto starts = [&](const Eigen::Vector3d &w) {
-        CylinderModel m{&n.X, Eigen::Vector3d::Zero(), w, 1};
-        return projectedCircle(n.X, w, m.p, m.r) ? std::optional<CylinderModel>(m) : std::nullopt;
-    };
-    int iterations = 0;
-    CylinderModel m = bestFit<CylinderModel>(n.X, AxisSearch::Family::Cylinder, spread, starts, Shape::Cylinder,
-        m_options.maxIterations, iterations);
-    if (!(m.r > 0))
-        throw Error(Error::Kind::Degenerate, "the points determine no cylinder");
-    Result r;
-    r.shape = Shape::Cylinder;
-    r.iterations = iterations;
-    r.point = n.centroid + n.scale * m.p;
-    r.direction = m.n;
-    orientAlong(r.direction, points.col(0), points.col(points.cols() - 1), n.scale);
-    r.diameter = 2 * m.r * n.scale;
-    Eigen::VectorXd res;
-    m.residuals(res);
-    r.residuals = res * n.scale;
-    finish(r);
-    return r;
-}
-
-Result ConeFit::fit(const PointSet &points) const
-{
-    Spread3 spread;
-    const Normalized<3> n = axisPoints(points, Shape::Cone, spread);
-    const auto starts = [&](const Eigen::Vector3d &w) -> std::optional<ConeModel> {
-        ConeModel m{&n.X, Eigen::Vector3d::Zero(), w, 0, 1};
-        if (!coneStart(n.X, w, m.p, m.psi, m.s))
-            return std::nullopt;
-        return m;
-    };
-    int iterations = 0;
-    ConeModel m = bestFit<ConeModel>(n.X, AxisSearch::Family::Cone, spread, starts, Shape::Cone, m_options.maxIterations,
-        iterations);
-    // Half angle into [0, pi/2]: psi + pi describes the same surface with the sides swapped.
-    while (m.psi > std::numbers::pi / 2) {
-        m.psi -= std::numbers::pi;
-        m.s = -m.s;
-    }
-    while (m.psi < -std::numbers::pi / 2) {
-        m.psi += std::numbers::pi;
-        m.s = -m.s;
-    }
-    if (m.psi < 0) {
-        m.n = -m.n;
-        m.psi = -m.psi;
-    }
-    if (!(m.psi > 1e-8)) {
-        throw Error(Error::Kind::Degenerate,
-            "the points lie on a cylinder: the cone's apex angle is zero and it has no apex");
-    }
-    Result r;
-    r.shape = Shape::Cone;
-    r.iterations = iterations;
-    r.point = n.centroid + n.scale * m.p;
-    r.direction = m.n;
-    r.apex = n.centroid + n.scale * (m.p - m.s / std::sin(m.psi) * m.n);
-    r.apexAngle = 2 * m.psi * 180 / std::numbers::pi;
-    Eigen::VectorXd res;
-    m.residuals(res);
-    r.residuals = res * n.scale;
-    finish(r);
-    return r;
-}
-
-} // namespace quorvane::fit
+} // namespace quorvane::fit::detail

@@ -1,9 +1,18 @@
 #include "platform/RegFile.h"
 
+#include <QStringDecoder>
 
 namespace quorvane {
 
 namespace {
+
+// UTF-8 to text keeping a leading U+FEFF: QString::fromUtf8 drops it as a byte order mark, but
+// in a value or after the file's own mark it is text, and dropping it would change the value.
+QString textOfUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 const QString Version5Header = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString Version4Header = QStringLiteral("REGEDIT4");
@@ -115,7 +124,7 @@ QByteArray fileTextFromStore(const QByteArray &storeBytes, bool version5)
 {
     if (!version5)
         return storeBytes;
-    const QString text = QString::fromUtf8(storeBytes);
+    const QString text = textOfUtf8(storeBytes);
     QByteArray out;
     out.reserve(text.size() * 2);
     for (const QChar c : text) {
@@ -151,7 +160,7 @@ QString valueLine(const RegValue &v, bool version5)
     line.append(u'=');
     if (v.type == regtype::String && v.data.endsWith('\0')) {
         const QByteArray body = v.data.left(v.data.size() - 1);
-        const QString text = QString::fromUtf8(body);
+        const QString text = textOfUtf8(body);
         if (!body.contains('\0') && text.toUtf8() == body && !text.contains(u'\n') && !text.contains(u'\r'))
             return line + quoted(text);
     }
@@ -219,7 +228,7 @@ std::optional<std::vector<RegFile::Operation>> RegFile::parse(const QByteArray &
                             .arg(bad - lineStart + 1)
                             .arg(uint8_t(body[bad]), 2, 16, QLatin1Char('0')));
         }
-        text = QString::fromUtf8(body);
+        text = textOfUtf8(body);
     }
 
     const QStringList lines = text.split(u'\n');

@@ -194,6 +194,32 @@ TEST_F(RegFileTest, ExportThenImportGivesBackTheSameSettings)
     }
 }
 
+// A byte order mark is only one at the very start of a file; inside a value it is text like any
+// other and must survive export and import in both file forms.
+TEST_F(RegFileTest, AByteOrderMarkInsideAValueIsKept)
+{
+    ASSERT_TRUE(import("REGEDIT4\n[HKLM\\SOFTWARE\\Bom]\n@=\"\xEF\xBB\xBF" "d\"\n"));
+    const QByteArray stored("\xEF\xBB\xBF" "d\0", 5);
+    const auto key = store->findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Bom"));
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(store->value(*key, QString())->data, stored);
+    // The same text with a line break travels as hex(1).
+    store->setValue(*key, RegValue{QStringLiteral("ml"), regtype::String, QByteArray("\xEF\xBB\xBF" "a\nb\0", 7)});
+    for (const bool regedit4 : {false, true}) {
+        SCOPED_TRACE(regedit4 ? "REGEDIT4" : "version 5");
+        const auto text = RegFile::exportKey(*store, RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Bom"), regedit4);
+        ASSERT_TRUE(text.has_value());
+        test::TempRegistry other;
+        RegistryStore copy(other.path());
+        RegFile::Error error;
+        ASSERT_TRUE(RegFile::import(copy, *text, &error)) << error.line << ": " << error.message.toStdString();
+        const auto copied = copy.findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Bom"));
+        ASSERT_TRUE(copied.has_value());
+        EXPECT_EQ(copy.values(*copied), store->values(*key));
+        EXPECT_EQ(RegFile::exportKey(copy, RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Bom"), regedit4), text);
+    }
+}
+
 TEST_F(RegFileTest, ReadsUtf16FilesWithByteOrderMark)
 {
     const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Common]\r\n\"Größe\"=\"Maß\"\r\n");

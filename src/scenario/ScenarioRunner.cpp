@@ -22,6 +22,8 @@
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioMessageBox.h"
 #include "scenario/ScenarioWindow.h"
+#include "simhost/SimulatedHost.h"
+#include "simhost/Workpiece.h"
 #include "wizard/AgentProcess.h"
 
 #include <QAbstractEventDispatcher>
@@ -386,6 +388,22 @@ void Run::play()
     m_host = &host;
     host.setRecording(false);
     configureHost(host, m_s);
+    std::unique_ptr<sim::SimulatedHost> simulated;
+    if (m_s.simulation) {
+        sim::SimulatedHost::Options o;
+        o.feature = m_s.simulation->feature.isEmpty() ? sim::Workpiece::featureFor(m_s.command) : m_s.simulation->feature;
+        if (!sim::Workpiece::testBlock().find(o.feature))
+            throw ScenarioError(QStringLiteral("workpiece.feature"),
+                                o.feature.isEmpty() ? QStringLiteral("the command names no feature of the workpiece")
+                                                    : QStringLiteral("the workpiece has no feature \"%1\"").arg(o.feature));
+        o.probeRadius = m_s.simulation->probeRadius;
+        o.noise = sim::NoiseModel(m_s.simulation->seed, m_s.simulation->formMicrometres,
+                                  m_s.simulation->probingMicrometres);
+        for (const auto &[name, value] : m_s.machine)
+            if (name.compare(u"DCCAvailable", Qt::CaseInsensitive) == 0)
+                o.dcc = value.toBool();
+        simulated = std::make_unique<sim::SimulatedHost>(host, o);
+    }
     if (m_s.programInformation) {
         const QString path = dir.filePath(QStringLiteral("program.ini"));
         QFile file(path);
@@ -432,6 +450,11 @@ void Run::play()
     Waiter::pump();
     QObject::disconnect(idle);
     host.transcriptLog().setListener({});
+    if (simulated) {
+        m_result.features = simulated->interpreter().features();
+        m_result.reports = simulated->interpreter().reports();
+        m_result.hostLog = simulated->interpreter().log();
+    }
     host.releaseAgent();
     m_window.reset();
     m_host = nullptr;
@@ -489,6 +512,12 @@ void Run::onHostEntry(const HostTranscript::Entry &e, const AutomationError *err
         return;
     }
     if (e.shape == Shape::Assignment && e.member == u"InstructionAccumulator") {
+        if (e.result && e.result->isArray()) {
+            QStringList block;
+            for (const Variant &v : e.result->array().elements())
+                block << v.toString();
+            m_result.instructionBlocks.push_back(block);
+        }
         transcript().add({{QStringLiteral("instructions"), Transcript::encode(e.result.value_or(Variant()))}});
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "scenario/Scenario.h"
 #include "scenario/Transcript.h"
+#include "simhost/BuiltFeature.h"
+#include "simhost/CommandInterpreter.h"
 
 #include <QString>
 
@@ -12,6 +14,13 @@ namespace quorvane {
 struct ScenarioResult {
     Transcript transcript;
     bool hung = false;
+    // The part program: the instruction blocks the agent handed to the host, in order.
+    std::vector<QStringList> instructionBlocks;
+    // With a simulated host: its feature stack at the end (the last built on top), the reports
+    // it printed and what it logged (refused commands, prompts answered).
+    std::vector<sim::BuiltFeature> features;
+    std::vector<sim::PrintedReport> reports;
+    QStringList hostLog;
 };
 
 // Plays one scenario: composes the agent process headless exactly as the agent program does,

@@ -399,6 +399,7 @@ void Run::play()
             QFile::remove(path);
     }
     host.setTerminateOnAgentComplete(true);
+    m_driver->hostReady(host);
     host.transcriptLog().setListener([this](const HostTranscript::Entry &e, const AutomationError *error) {
         onHostEntry(e, error);
     });

@@ -10,6 +10,7 @@
 
 namespace quorvane {
 
+class ScriptedHost;
 class WizardWindow;
 
 // The wizard window of a scenario run as the operator meets it: it makes the window the agent
@@ -37,6 +38,8 @@ public:
     virtual bool perform(const Scenario::Action &action) = 0;
     // A message the agent shows, answered with `answer`; returns the result the box gives.
     virtual int16_t answerMessage(const MessageBoxService::Message &message, int16_t answer) = 0;
+    // The run's host is configured and about to start the agent.
+    virtual void hostReady(ScriptedHost &) {}
     // Drops the window at the end of the run.
     virtual void release() = 0;
 };

@@ -22,6 +22,9 @@
 #include "windows/PartDrawing.h"
 #include "windows/PictureButton.h"
 #include "windows/ScreenResControls.h"
+#include "zendograph/ZendoGraphic.h"
+#include "graphics/DeviceContext.h"
+#include "graphics/GdiBitmap.h"
 #include "wizard/Agent.h"
 #include "wizard/AgentProcess.h"
 #include "wizard/FeatureCatalogue.h"
@@ -1066,6 +1069,12 @@ void QtWizardWindow::prepareResultsPage()
 {
     m_report = m_agent ? std::dynamic_pointer_cast<Report>(m_agent->services().Report()) : nullptr;
     m_includeReport->setChecked(m_report && m_report->IncludeValues);
+    // The block the results graphic shows; a host without one shows an empty box.
+    try {
+        m_dataAddress = m_agent ? m_agent->coreData().dataAddress().toInt32() : 0;
+    } catch (const AutomationError &) {
+        m_dataAddress = 0;
+    }
     if (m_resultGridPending) {
         buildResultGrid();
         layoutResultGrid();
@@ -1279,6 +1288,13 @@ bool QtWizardWindow::cellKey(int k, QKeyEvent &event)
 void QtWizardWindow::paintResultGraph(QPainter &p)
 {
     p.fillRect(m_graph->rect(), palette().color(QPalette::Window));
+    if (m_report && m_report->DisplayGraphic() && m_graph->width() > 2 && m_graph->height() > 2) {
+        const auto bitmap = GdiBitmap::colour(m_graph->width() - 2, m_graph->height() - 2);
+        const auto dc = DeviceContext::forWindow(bitmap);
+        ZendoGraphic::ZendoDrawGraphic(*dc, int32_t(std::nearbyint(m_graph->width() / 3.5)), ZendoGraphic::DeviationBars,
+                                       m_dataAddress);
+        p.drawImage(1, 1, bitmap->image());
+    }
     p.setPen(palette().color(QPalette::Dark));
     p.drawRect(m_graph->rect().adjusted(0, 0, -1, -1));
 }

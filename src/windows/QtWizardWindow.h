@@ -171,6 +171,7 @@ private:
     bool m_loaded = false;
     bool m_fillingGrid = false;
     int m_workingPicture = 1;
+    int32_t m_dataAddress = 0;
 
     // The frame.
     QLabel *m_banner = nullptr;

@@ -1,6 +1,7 @@
 #include "scenario/gui/QtWindowDriver.h"
 
 #include "automation/NumberLocale.h"
+#include "host/ScriptedHost.h"
 #include "scenario/gui/ObservedWizardWindow.h"
 #include "windows/MessageBoxDialog.h"
 #include "windows/PictureButton.h"
@@ -143,6 +144,23 @@ void QtWindowDriver::screenshot(QWidget &widget, const QString &what)
     widget.grab().save(file);
 }
 
-void QtWindowDriver::release() { m_window.reset(); }
+void QtWindowDriver::hostReady(ScriptedHost &host)
+{
+    // The host's data array is the result block the results graphic draws.
+    const CoreDataState &core = host.coreData();
+    m_resultBlock = std::make_unique<ZendoGraphic::Registration>(core.dataAddress, [&core] {
+        ZendoGraphic::Block block{};
+        for (int row = 0; row < ZendoGraphic::Rows; ++row)
+            for (int kind = 0; kind < ZendoGraphic::Kinds; ++kind)
+                block[std::size_t(row * ZendoGraphic::Kinds + kind)] = core.cell(row, kind);
+        return block;
+    });
+}
+
+void QtWindowDriver::release()
+{
+    m_window.reset();
+    m_resultBlock.reset();
+}
 
 } // namespace quorvane

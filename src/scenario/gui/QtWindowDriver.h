@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scenario/ScenarioWindowDriver.h"
+#include "zendograph/ZendoGraphic.h"
 
 #include <QString>
 
@@ -30,6 +31,7 @@ public:
     bool qualifyOption() const override;
     bool perform(const Scenario::Action &action) override;
     int16_t answerMessage(const MessageBoxService::Message &message, int16_t answer) override;
+    void hostReady(ScriptedHost &host) override;
     void release() override;
 
     // Called after every page load with the window (a test measures it, a benchmark times it).
@@ -44,6 +46,7 @@ private:
     Operator m_operator;
     int m_shots = 0;
     std::shared_ptr<QtWizardWindow> m_window;
+    std::unique_ptr<ZendoGraphic::Registration> m_resultBlock;
 };
 
 } // namespace quorvane

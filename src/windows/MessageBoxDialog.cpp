@@ -27,6 +27,7 @@ constexpr double IconSize = 510;
 constexpr double TemplateWidth = 1275;
 constexpr double TemplateHeight = 345;
 constexpr double MessageTop = 120;
+constexpr double ClassicFrameHeight = 405;
 
 double round(double v) { return std::nearbyint(v); }
 
@@ -154,8 +155,11 @@ void MessageBoxDialog::sizeToText(const QString &text, bool touch, double labelF
         w = minWidth - 300;
     if (left + w + 150 > maxWidth)
         w = maxWidth - iconRight - 300;
-    // A window without a frame of its own here: the frame is the space above the text.
-    const double frame = round(top0);
+    // The layout rules measure the outer window, caption and border included, while the
+    // controls sit in the inner area; where the platform draws no frame (offscreen) the classic
+    // caption and border height stands in, so the buttons keep their distance from the text.
+    const double decoration = std::max(m_mapping.toTwipsY(frameGeometry().height() - height()), ClassicFrameHeight);
+    const double frame = round(decoration + top0);
     const int wrapPixels = std::max(1, int(w) / int(round(tx)));
     const QRect wrapped =
         QFontMetrics(font).boundingRect(QRect(0, 0, wrapPixels, 100000), Qt::TextWordWrap | Qt::AlignLeft, text);

@@ -319,7 +319,7 @@ private:
     ScenarioClock m_clock;
     MessageCatalog m_catalog;
     ScriptedHost *m_host = nullptr;
-    std::shared_ptr<ScenarioWindow> m_window;
+    std::unique_ptr<ScenarioWindowDriver> m_driver;
     QObject m_context; // queued operator actions run on it
     std::vector<int> m_fired;
     int m_posts = 0;
@@ -370,14 +370,15 @@ void Run::play()
     // Numbers are shown and read with the scenario's separators, never the machine's.
     const NumberLocale::Scope numberLocale(NumberLocale(m_s.locale.isEmpty() ? QLocale::c() : QLocale(m_s.locale)));
 
-    AgentCollaborators collaborators = HeadlessAgentCollaborators();
+    AgentCollaborators collaborators =
+        m_options.collaborators ? m_options.collaborators() : HeadlessAgentCollaborators();
+    m_driver = m_options.windowDriver ? m_options.windowDriver() : MakeHeadlessWindowDriver();
     collaborators.window = [this] {
-        auto window = std::make_shared<ScenarioWindow>();
-        window->onShow = [this] { m_started = true; };
-        window->onPageLoad = [this](int16_t page) { onPage(page); };
-        window->onCall = [this](const QString &name) { onWindowCall(name); };
-        m_window = window;
-        return window;
+        ScenarioWindowDriver::Hooks hooks;
+        hooks.onShow = [this] { m_started = true; };
+        hooks.onPageLoad = [this](int16_t page) { onPage(page); };
+        hooks.onCall = [this](const QString &name) { onWindowCall(name); };
+        return m_driver->createWindow(std::move(hooks));
     };
     const ScopedOverride<AgentCollaborators> composed(AgentProcess::collaborators(), collaborators);
     ScenarioMessageBox messages([this](const MessageBoxService::Message &m) { return onMessage(m); });
@@ -417,6 +418,7 @@ void Run::play()
             QFile::remove(path);
     }
     host.setTerminateOnAgentComplete(true);
+    m_driver->hostReady(host);
     host.transcriptLog().setListener([this](const HostTranscript::Entry &e, const AutomationError *error) {
         onHostEntry(e, error);
     });
@@ -456,7 +458,7 @@ void Run::play()
         m_result.hostLog = simulated->interpreter().log();
     }
     host.releaseAgent();
-    m_window.reset();
+    m_driver->release();
     m_host = nullptr;
 }
 
@@ -645,7 +647,9 @@ int16_t Run::onMessage(const MessageBoxService::Message &m)
             answer = t.answer;
         matched.push_back(i);
     }
-    const int16_t result = answer ? *answer : MessageBoxService::defaultResult(m.style);
+    // The box is shown and answered before its line is written, so the line gives the answer
+    // the agent got.
+    const int16_t result = m_driver->answerMessage(m, answer ? *answer : MessageBoxService::defaultResult(m.style));
     Fields f;
     if (const auto id = m_catalog.idOf(m.text))
         f.emplace_back(QStringLiteral("id"), Transcript::encode(int64_t(*id)));
@@ -712,8 +716,8 @@ void Run::perform(const Scenario::Action &action)
     const DispatchPtr vrd = AgentProcess::instance().featureLibrary();
     // What the operator cannot do is shown and skipped: a wizard that is gone, a disabled
     // Cancel button, offsets before the feature library exists.
-    const bool ignored = !a || a->Terminating() || !m_window
-                         || (action.kind == Kind::Cancel && !m_window->cancelEnabled())
+    const bool ignored = !a || a->Terminating() || !m_driver->hasWindow()
+                         || (action.kind == Kind::Cancel && !m_driver->cancelEnabled())
                          || ((action.kind == Kind::Offset || action.kind == Kind::Offset2) && !vrd)
                          || ((action.kind == Kind::Report || action.kind == Kind::Rename || action.kind == Kind::Cell)
                              && !(a && a->services().Report()));
@@ -725,10 +729,24 @@ void Run::perform(const Scenario::Action &action)
         return;
     QString member;
     try {
+        // The window's own controls first: what the operator does on screen.
+        if (m_driver->perform(action))
+            return;
         switch (action.kind) {
-        case Kind::Finish: m_window->pressFinish(); break;
-        case Kind::Repeat: m_window->pressRepeat(); break;
-        case Kind::Cancel: m_window->pressCancel(); break;
+        // A button the window shows disabled: the flag it would raise is the agent's public
+        // member, which the scenario's operator reaches as a host can.
+        case Kind::Finish:
+            member = QStringLiteral("Advance");
+            a->put(member, true);
+            break;
+        case Kind::Repeat:
+            member = QStringLiteral("Back");
+            a->put(member, true);
+            break;
+        case Kind::Cancel:
+            member = QStringLiteral("Cancel");
+            a->put(member, true);
+            break;
         case Kind::Axis:
             member = QStringLiteral("SetProbeCompType");
             a->call(member, Variant(int16_t(action.number)));
@@ -767,8 +785,8 @@ void Run::perform(const Scenario::Action &action)
             }
             break;
         case Kind::Qualify: {
-            const bool qualify = action.flag ? *action.flag : !m_window->QualifyOption();
-            m_window->setQualifyOption(qualify);
+            // The driver has already shown the choice on the window.
+            const bool qualify = m_driver->qualifyOption();
             member = QStringLiteral("QualifyPoint");
             a->put(member, Variant(qualify));
             break;

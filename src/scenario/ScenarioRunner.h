@@ -1,11 +1,16 @@
 #pragma once
 
 #include "scenario/Scenario.h"
+#include "scenario/ScenarioWindowDriver.h"
+#include "wizard/AgentProcess.h"
 #include "scenario/Transcript.h"
 #include "simhost/BuiltFeature.h"
 #include "simhost/CommandInterpreter.h"
 
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace quorvane {
 
@@ -37,6 +42,11 @@ public:
         // has nothing to do but wait, this much passes.
         qint64 postCostMs = 1;
         qint64 idleStepMs = 10;
+        // The process's collaborators (none: the headless ones); the window is always the
+        // driver's.
+        std::function<AgentCollaborators()> collaborators;
+        // The window the operator acts on (none: the headless window).
+        std::function<std::unique_ptr<ScenarioWindowDriver>()> windowDriver;
     };
 
     ScenarioRunner(Scenario scenario, Options options);

@@ -1,0 +1,187 @@
+#include "windows/QtWizardWindow.h"
+
+#include "platform/ScreenMetrics.h"
+#include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioRunner.h"
+#include "scenario/gui/QtWindowDriver.h"
+#include "ui/ScreenRes.h"
+#include "windows/PictureButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace quorvane {
+namespace {
+
+TEST(QtWizardWindow, GraphicTypeOfTheKeyword)
+{
+    const std::pair<const char *, int16_t> cases[] = {
+        {"", 0},           {"POINT", 0},          {"axialpoint", 0},    {"AXIAL_POINT", 0},
+        {"LINE", 1},       {"plane", 2},          {"CIRCLE", 3},        {"ELLIPSE", 4},
+        {"CYLINDER", 5},   {"SPHERE", 6},         {"CONE", 7},          {"WIDTH", 8},
+        {"OFFSET_PLANE", 9}, {"STEP_CYLINDER", 10}, {"CircularPlane", 11}, {"RADIAL_POINT", 12},
+        {"SLOT", -1}};
+    for (const auto &[keyword, type] : cases)
+        EXPECT_EQ(QtWizardWindow::graphicTypeOf(QString::fromLatin1(keyword)), type) << keyword;
+}
+
+TEST(QtWizardWindow, DirectionIndexOfTheProbeCompensation)
+{
+    const std::pair<const char *, int16_t> cases[] = {
+        {"+x", 0}, {"npr,0,0", 0}, {"-X", 1}, {"pr,0,0", 1}, {"+y", 2}, {"0,npr,0", 2}, {"-y", 3}, {"0,pr,0", 3},
+        {"+z", 4}, {"0,0,npr", 4}, {"-z", 5}, {"0,0,pr", 5}, {"int", 0}, {"rpr", 0}, {"ext", 1}, {"rnpr", 1},
+        {"off", 0}, {"", 0}};
+    for (const auto &[token, index] : cases)
+        EXPECT_EQ(QtWizardWindow::directionIndexOf(QString::fromLatin1(token)), index) << token;
+}
+
+// What the window looked like at one page of a run.
+struct PageView {
+    int16_t page = 0;
+    int32_t helpContext = 0;
+    bool finishEnabled = false;
+    bool repeatVisible = false;
+    QString title;
+};
+
+// Plays a shipped scenario on the real window at a screen width, with touch mode on or off, and
+// hands the window to `look` at every page.
+void play(const QString &name, int width, bool touch, const std::function<void(QtWizardWindow &, int16_t)> &look)
+{
+    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/") + name + QStringLiteral(".json"));
+    scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"Touchscreen\"=\"%1\"\n")
+                             .arg(touch ? QStringLiteral("true") : QStringLiteral("false"));
+    const ScreenMetrics::Scope screen(ScreenMetrics{width, width * 3 / 4, 15, 15});
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [look] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = look;
+        return driver;
+    };
+    const ScenarioResult result = ScenarioRunner(scenario, options).run();
+    ASSERT_FALSE(result.hung);
+}
+
+struct Geometry {
+    int width;
+    bool touch;
+};
+
+class FrameLayout : public ::testing::TestWithParam<Geometry> {};
+
+// The toolbar right-aligned with 45 twips between Help, Cancel and Finish and 225 before Repeat;
+// the page area right of the banner, 10 pixels apart, up to 5 pixels from the right edge.
+TEST_P(FrameLayout, ToolbarAndPagesInTwips)
+{
+    const Geometry g = GetParam();
+    int pages = 0;
+    play(QStringLiteral("drive-moves"), g.width, g.touch, [&](QtWizardWindow &w, int16_t) {
+        ++pages;
+        const TwipsMapping &m = w.mapping();
+        EXPECT_EQ(w.width(), g.width);
+        EXPECT_EQ(w.touchScreenMode(), g.touch);
+        const auto button = [&](const char *name) { return w.findChild<QPushButton *>(QString::fromLatin1(name)); };
+        const double bw = w.scaling()->cmdButtonWidth();
+        const auto *toolbar = w.findChild<QWidget *>(QStringLiteral("picToolbar"));
+        EXPECT_EQ(toolbar->geometry().bottom(), w.height() - 1);
+        EXPECT_EQ(toolbar->width(), w.width());
+        const double x = m.width(*toolbar) - bw - 45;
+        const double tolerance = m.twipsPerPixelX();
+        EXPECT_NEAR(m.left(*button("cmdHelp")), x, tolerance);
+        EXPECT_NEAR(m.left(*button("cmdCancel")), x - bw - 45, tolerance);
+        EXPECT_NEAR(m.left(*button("cmdFinish")), x - 2 * bw - 90, tolerance);
+        EXPECT_NEAR(m.left(*button("cmdRepeat")), x - 3 * bw - 315, tolerance);
+        EXPECT_EQ(button("cmdHelp")->y(), 5);
+        EXPECT_NEAR(m.width(*button("cmdHelp")), bw, tolerance);
+        const auto *banner = w.findChild<QWidget *>(QStringLiteral("picWizard"));
+        const QWidget *page = w.page(w.currentPage());
+        EXPECT_EQ(page->x(), banner->geometry().right() + 1 + 10);
+        EXPECT_NEAR(page->geometry().right() + 1, w.width() - 5, 1);
+        EXPECT_LE(page->geometry().bottom(), toolbar->y());
+        // Every control of the page lies inside it.
+        for (const QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) {
+                EXPECT_TRUE(page->rect().contains(child->geometry())) << qPrintable(child->objectName());
+            }
+    });
+    EXPECT_EQ(pages, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameLayout,
+                         ::testing::Values(Geometry{800, false}, Geometry{800, true}, Geometry{1024, false},
+                                           Geometry{1024, true}, Geometry{1280, false}, Geometry{1280, true}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.width) + (info.param.touch ? "Touch" : "Mouse");
+                         });
+
+// Each step's page, help context and toolbar state.
+TEST(QtWizardWindowPages, PageHelpAndToolbarByStep)
+{
+    std::map<int16_t, PageView> seen;
+    const auto record = [&](QtWizardWindow &w, int16_t step) {
+        seen[step] = {w.currentPage(), w.helpContext(), w.findChild<QPushButton *>(QStringLiteral("cmdFinish"))->isEnabled(),
+                      w.findChild<QPushButton *>(QStringLiteral("cmdRepeat"))->isVisible(),
+                      w.findChild<QLabel *>(QStringLiteral("lblPageTitle"))->text()};
+    };
+    play(QStringLiteral("drive-moves"), 1024, false, record);
+    play(QStringLiteral("host-off-circle"), 1024, false, record);
+    play(QStringLiteral("offline-offset-plane"), 1024, false, record);
+    const std::tuple<int16_t, int16_t, int32_t, bool, bool> expected[] = {
+        // step, page, help context, Finish enabled, Repeat visible
+        {1, 4, 30041, true, false}, {2, 0, 30042, false, false}, {4, 3, 30043, true, false},
+        {5, 2, 30043, true, false}, {7, 1, 30044, true, true}};
+    for (const auto &[step, page, help, finish, repeat] : expected) {
+        ASSERT_TRUE(seen.count(step)) << step;
+        EXPECT_EQ(seen[step].page, page) << step;
+        EXPECT_EQ(seen[step].helpContext, help) << step;
+        EXPECT_EQ(seen[step].finishEnabled, finish) << step;
+        EXPECT_EQ(seen[step].repeatVisible, repeat) << step;
+        EXPECT_FALSE(seen[step].title.startsWith(u'[')) << step;
+    }
+}
+
+// The grid: one row per selected result row, six columns of width W / 7 after the row titles,
+// nine rows between the heading and the graphic; editable nominals and tolerances, read-only
+// actuals and deviations.
+TEST(QtWizardWindowResults, GridLayoutAndCells)
+{
+    bool checked = false;
+    play(QStringLiteral("cell-edit"), 1024, false, [&](QtWizardWindow &w, int16_t step) {
+        if (step != 7)
+            return;
+        checked = true;
+        const TwipsMapping &m = w.mapping();
+        const auto &cells = w.resultCells();
+        ASSERT_EQ(cells.size(), 18u); // X, Y, DI
+        ASSERT_EQ(w.rowTitles().size(), 3u);
+        EXPECT_EQ(w.rowTitles()[2]->text(), u"DI:");
+        const double W = m.width(*w.page(QtWizardWindow::ResultsPage));
+        const double cw = std::floor(W / 7);
+        const double top0 = cells[0]->y() * double(m.twipsPerPixelY());
+        const auto *graph = w.findChild<QWidget *>(QStringLiteral("picGraph"));
+        const double rp = std::floor((m.top(*graph) - top0) / 9);
+        for (int k = 0; k < 18; ++k) {
+            const int i = k / 6, j = k % 6;
+            EXPECT_NEAR(m.left(*cells[std::size_t(k)]), cw * (j + 1) + 15, m.twipsPerPixelX()) << k;
+            EXPECT_NEAR(m.top(*cells[std::size_t(k)]), top0 + rp * i, m.twipsPerPixelY()) << k;
+            EXPECT_NEAR(m.width(*cells[std::size_t(k)]), cw - 75, m.twipsPerPixelX()) << k;
+        }
+        // Columns: actual, nominal, plus, minus, deviation, out of tolerance.
+        const bool editable[] = {false, true, true, true, false, false};
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(!cells[std::size_t(12 + j)]->isReadOnly(), editable[j]) << j;
+        EXPECT_EQ(cells[12]->text(), u"20.004");
+        EXPECT_EQ(w.columnTitles()[0]->x(), cells[0]->x());
+    });
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
+} // namespace quorvane

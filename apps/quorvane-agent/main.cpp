@@ -5,6 +5,8 @@
 #include "agent/AgentClasses.h"
 #include "agent/AgentDefaults.h"
 #include "automation/ClassRegistry.h"
+#include "bus/AgentServer.h"
+#include "bus/AgentService.h"
 #include "automation/ScopedOverride.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "graphics/GraphicsClasses.h"
@@ -19,12 +21,17 @@ namespace {
 
 void usage(FILE *to)
 {
-    std::fputs("Usage: quorvane-agent [--list]\n\n"
+    std::fputs("Usage: quorvane-agent [--list | --bus session|system|ADDRESS [--name NAME] | --listen ADDRESS]\n\n"
                "The measure-feature agent process: it serves the classes Quorvane.Measure,\n"
-               "Quorvane.Application and Quorvane.PartGraphic to a CMM host.\n\n"
-               "  --list     print the classes this process can create, and exit\n"
-               "  --version  print the version, and exit\n"
-               "  --help     show this help\n",
+               "Quorvane.Application and Quorvane.PartGraphic to a CMM host over D-Bus.\n\n"
+               "  --bus BUS        serve on the session bus, the system bus or the bus at ADDRESS\n"
+               "  --name NAME      the well-known name to claim there (default org.quorvane.Agent)\n"
+               "  --listen ADDRESS serve peer to peer on ADDRESS (unix:path=...), no bus daemon\n"
+               "  --list           print the classes this process can create, and exit\n"
+               "  --version        print the version, and exit\n"
+               "  --help           show this help\n\n"
+               "Serving, the process ends when the last object its hosts created is released\n"
+               "(objects of a host that leaves the bus are released and terminated).\n",
                to);
 }
 
@@ -44,9 +51,28 @@ int main(int argc, char **argv)
         std::printf("quorvane-agent %s\n", QUORVANE_VERSION);
         return 0;
     }
-    if (!args.isEmpty() && args != QStringList{QStringLiteral("--list")}) {
-        std::fprintf(stderr, "quorvane-agent: unknown argument '%s'\nTry 'quorvane-agent --help'.\n",
-                     qPrintable(args.join(u' ')));
+    QString bus;
+    QString name = QString::fromLatin1(quorvane::AgentService::ServiceName);
+    QString listen;
+    bool list = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == u"--list") {
+            list = true;
+        } else if (a == u"--bus" && hasValue) {
+            bus = args[++i];
+        } else if (a == u"--name" && hasValue) {
+            name = args[++i];
+        } else if (a == u"--listen" && hasValue) {
+            listen = args[++i];
+        } else {
+            std::fprintf(stderr, "quorvane-agent: unknown argument '%s'\nTry 'quorvane-agent --help'.\n", qPrintable(a));
+            return 2;
+        }
+    }
+    if (int(list) + int(!bus.isEmpty()) + int(!listen.isEmpty()) > 1) {
+        std::fputs("quorvane-agent: --list, --bus and --listen exclude each other\n", stderr);
         return 2;
     }
 
@@ -58,7 +84,29 @@ int main(int argc, char **argv)
     registerFeatureLibraryClasses();
     registerGraphicsClasses();
 
-    for (const QString &id : ClassRegistry::instance().progIds())
-        std::printf("%s\n", qPrintable(id));
-    return 0;
+    if (bus.isEmpty() && listen.isEmpty()) {
+        for (const QString &id : ClassRegistry::instance().progIds())
+            std::printf("%s\n", qPrintable(id));
+        return 0;
+    }
+
+    AgentServer server({QStringLiteral("Quorvane.Measure"), QStringLiteral("Quorvane.Application"),
+                        QStringLiteral("Quorvane.PartGraphic")});
+    server.setOnIdle([] { QCoreApplication::quit(); });
+    QString error;
+    bool serving = false;
+    if (!listen.isEmpty()) {
+        serving = server.listen(listen, &error);
+    } else {
+        const QDBusConnection connection =
+            bus == u"session"  ? QDBusConnection::sessionBus()
+            : bus == u"system" ? QDBusConnection::systemBus()
+                               : QDBusConnection::connectToBus(bus, QStringLiteral("quorvane-agent"));
+        serving = server.serveBus(connection, name, &error);
+    }
+    if (!serving) {
+        std::fprintf(stderr, "quorvane-agent: cannot serve: %s\n", qPrintable(error));
+        return 1;
+    }
+    return QCoreApplication::exec();
 }

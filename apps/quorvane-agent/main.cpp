@@ -93,6 +93,8 @@ int main(int argc, char **argv)
     AgentServer server({QStringLiteral("Quorvane.Measure"), QStringLiteral("Quorvane.Application"),
                         QStringLiteral("Quorvane.PartGraphic")});
     server.setOnIdle([] { QCoreApplication::quit(); });
+    // The host's core data is the host's class: the agent creates it at its host.
+    server.setHostClasses({QStringLiteral("XobCoreData.XobCoreData")});
     QString error;
     bool serving = false;
     if (!listen.isEmpty()) {

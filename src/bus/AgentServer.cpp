@@ -1,7 +1,9 @@
 #include "bus/AgentServer.h"
 
 #include "bus/AgentService.h"
+#include "automation/ClassRegistry.h"
 #include "bus/BusEndpoint.h"
+#include "bus/RemoteClassProvider.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusServer>
@@ -21,6 +23,8 @@ AgentServer::AgentServer(QStringList progIds, BusTimeouts timeouts, AgentService
 
 AgentServer::~AgentServer()
 {
+    if (m_hostProvider)
+        ClassRegistry::instance().removeProvider(m_hostProvider);
     for (auto &s : m_served) {
         s->service.reset();
         s->endpoint->setOnEmpty({});
@@ -33,6 +37,8 @@ void AgentServer::serve(QDBusConnection connection, bool peerToPeer)
     auto served = std::make_unique<Served>();
     served->endpoint = std::make_unique<BusEndpoint>(connection, peerToPeer, m_timeouts);
     served->service = std::make_unique<AgentService>(*served->endpoint, m_progIds, m_create);
+    BusEndpoint &endpoint = *served->endpoint;
+    served->service->setOnCreated([this, &endpoint](const QString &peer) { useHost(endpoint, peer); });
     // Quitting from inside the call that released the last object would cut off its reply.
     served->endpoint->setOnEmpty([this] { QTimer::singleShot(0, &m_context, [this] { checkIdle(); }); });
     m_served.push_back(std::move(served));
@@ -77,6 +83,17 @@ std::size_t AgentServer::objectCount() const
     for (const auto &s : m_served)
         n += s->endpoint->exportCount();
     return n;
+}
+
+void AgentServer::useHost(BusEndpoint &endpoint, const QString &peer)
+{
+    if (m_hostClasses.isEmpty())
+        return;
+    ClassRegistry &registry = ClassRegistry::instance();
+    if (m_hostProvider)
+        registry.removeProvider(m_hostProvider);
+    m_hostProvider = std::make_shared<RemoteClassProvider>(endpoint, peer, m_hostClasses);
+    registry.addProvider(m_hostProvider);
 }
 
 void AgentServer::checkIdle()

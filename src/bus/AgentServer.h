@@ -14,6 +14,10 @@
 class QDBusServer;
 
 namespace quorvane {
+class ClassProvider;
+}
+
+namespace quorvane {
 
 class BusEndpoint;
 
@@ -35,12 +39,16 @@ public:
     QString listenAddress() const;
 
     void setOnIdle(std::function<void()> handler) { m_onIdle = std::move(handler); }
+    // Classes the agent creates by name that its host serves (its core data): while set, they
+    // are created at the peer that created the latest object, through the class registry.
+    void setHostClasses(QStringList progIds) { m_hostClasses = std::move(progIds); }
     std::size_t objectCount() const;
 
 private:
     struct Served;
     void serve(QDBusConnection connection, bool peerToPeer);
     void checkIdle();
+    void useHost(BusEndpoint &endpoint, const QString &peer);
 
     QStringList m_progIds;
     BusTimeouts m_timeouts;
@@ -48,6 +56,8 @@ private:
     std::unique_ptr<QDBusServer> m_server;
     std::vector<std::unique_ptr<Served>> m_served;
     std::function<void()> m_onIdle;
+    QStringList m_hostClasses;
+    std::shared_ptr<ClassProvider> m_hostProvider;
     QObject m_context; // deferred idle checks run on it
 };
 

@@ -70,7 +70,10 @@ QDBusMessage AgentService::handle(const QDBusMessage &call)
         if (!object)
             AutomationError::raise(errors::CannotCreateObject, progId);
         const QString peer = m_endpoint.peerToPeer() ? QString() : call.service();
-        return call.createReply(QVariant::fromValue(m_endpoint.exportObject(object, peer, true).path));
+        const QDBusMessage reply = call.createReply(QVariant::fromValue(m_endpoint.exportObject(object, peer, true).path));
+        if (m_onCreated)
+            m_onCreated(peer);
+        return reply;
     } catch (const AutomationError &e) {
         return BusError::reply(call, e);
     }

@@ -30,12 +30,15 @@ public:
     AgentService &operator=(const AgentService &) = delete;
 
     QDBusMessage handle(const QDBusMessage &call);
+    // Called after `peer` created an object.
+    void setOnCreated(std::function<void(const QString &peer)> handler) { m_onCreated = std::move(handler); }
 
 private:
     class Factory;
     BusEndpoint &m_endpoint;
     QStringList m_progIds;
     Creator m_create;
+    std::function<void(const QString &)> m_onCreated;
     std::unique_ptr<Factory> m_factory;
 };
 

@@ -57,6 +57,33 @@ private:
     Budget &m_budget;
 };
 
+// An open structure or array of a received argument, closed also when decoding throws: an
+// argument left open keeps its reader, and the message under it, alive for good.
+class Opened {
+public:
+    enum Kind { Structure, Array };
+    Opened(const QDBusArgument &arg, Kind kind) : m_arg(arg), m_kind(kind)
+    {
+        if (kind == Structure)
+            arg.beginStructure();
+        else
+            arg.beginArray();
+    }
+    ~Opened()
+    {
+        if (m_kind == Structure)
+            m_arg.endStructure();
+        else
+            m_arg.endArray();
+    }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+
+private:
+    const QDBusArgument &m_arg;
+    Kind m_kind;
+};
+
 QVariant encodeValue(const Variant &value, ObjectReferences &objects)
 {
     switch (value.type()) {
@@ -98,17 +125,18 @@ Variant arrayOf(std::vector<Variant> elements)
 
 Variant decodeArray(const QDBusArgument &arg, ObjectReferences &objects, Budget &budget)
 {
-    arg.beginStructure();
+    const Opened structure(arg, Opened::Structure);
     QList<BusBound> bounds;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        if (bounds.size() == 2)
-            refuse(QStringLiteral("an array has more than two dimensions"));
-        BusBound bound;
-        arg >> bound;
-        bounds.push_back(bound);
+    {
+        const Opened list(arg, Opened::Array);
+        while (!arg.atEnd()) {
+            if (bounds.size() == 2)
+                refuse(QStringLiteral("an array has more than two dimensions"));
+            BusBound bound;
+            arg >> bound;
+            bounds.push_back(bound);
+        }
     }
-    arg.endArray();
     if (bounds.isEmpty())
         refuse(QStringLiteral("an array has no dimension"));
     qsizetype total = 1;
@@ -120,17 +148,17 @@ Variant decodeArray(const QDBusArgument &arg, ObjectReferences &objects, Budget 
         total *= b.count;
     }
     std::vector<Variant> elements;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        budget.take(1);
-        if (qsizetype(elements.size()) == total)
-            refuse(QStringLiteral("an array has more elements than its bounds hold"));
-        QDBusVariant element;
-        arg >> element;
-        elements.push_back(decodeValue(element.variant(), objects, budget));
+    {
+        const Opened list(arg, Opened::Array);
+        while (!arg.atEnd()) {
+            budget.take(1);
+            if (qsizetype(elements.size()) == total)
+                refuse(QStringLiteral("an array has more elements than its bounds hold"));
+            QDBusVariant element;
+            arg >> element;
+            elements.push_back(decodeValue(element.variant(), objects, budget));
+        }
     }
-    arg.endArray();
-    arg.endStructure();
     if (qsizetype(elements.size()) != total)
         refuse(QStringLiteral("an array has fewer elements than its bounds hold"));
     if (bounds.size() == 1)
@@ -163,12 +191,13 @@ Variant decodeArgument(const QDBusArgument &arg, ObjectReferences &objects, Budg
     // Any other D-Bus array of values a host has at hand: a one-dimensional array from 0.
     if (arg.currentType() == QDBusArgument::ArrayType) {
         std::vector<Variant> elements;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            budget.take(1);
-            elements.push_back(decodeValue(arg.asVariant(), objects, budget));
+        {
+            const Opened list(arg, Opened::Array);
+            while (!arg.atEnd()) {
+                budget.take(1);
+                elements.push_back(decodeValue(arg.asVariant(), objects, budget));
+            }
         }
-        arg.endArray();
         return arrayOf(std::move(elements));
     }
     refuse(QStringLiteral("no automation value has the D-Bus type \"%1\"").arg(signature));
@@ -285,14 +314,13 @@ std::vector<Variant> VariantCodec::decodeList(const QVariant &list, ObjectRefere
     const QDBusArgument arg = list.value<QDBusArgument>();
     if (arg.currentSignature() != u"av")
         refuse(QStringLiteral("the arguments are not a list of variants"));
-    arg.beginArray();
+    const Opened items(arg, Opened::Array);
     while (!arg.atEnd()) {
         budget.take(1);
         QDBusVariant item;
         arg >> item;
         values.push_back(decodeValue(item.variant(), objects, budget));
     }
-    arg.endArray();
     return values;
 }
 

@@ -4,7 +4,10 @@
 #include "bus/BusEndpoint.h"
 #include "bus/BusError.h"
 
+#include "platform/Waiter.h"
+
 #include <QDBusObjectPath>
+#include <QTimer>
 
 namespace quorvane {
 
@@ -28,7 +31,19 @@ DispatchPtr RemoteClassProvider::create(QStringView progId)
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, QLatin1String(AgentService::FactoryPath),
                                                        QLatin1String(AgentService::FactoryInterface), QStringLiteral("CreateObject"));
     call << progId.toString();
-    const QDBusMessage reply = m_endpoint.callAndWait(call, m_endpoint.timeouts().createMs);
+    QDBusMessage reply = m_endpoint.callAndWait(call, m_endpoint.timeouts().createMs);
+    // Peer to peer, the agent serves a new connection only once its event loop has seen it, and
+    // a first call can get there before: the factory is not there yet. Asked again, it is.
+    for (int attempt = 0; m_endpoint.peerToPeer() && attempt < 100 && reply.errorName() == QLatin1String(BusError::UnknownObject);
+         ++attempt) {
+        QTimer pause;
+        pause.setSingleShot(true);
+        bool over = false;
+        QObject::connect(&pause, &QTimer::timeout, [&over] { over = true; });
+        pause.start(20);
+        Waiter::waitUntil([&over] { return over; });
+        reply = m_endpoint.callAndWait(call, m_endpoint.timeouts().createMs);
+    }
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw BusError::fromReply(reply);
     if (reply.signature() != u"o")

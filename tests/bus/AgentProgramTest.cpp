@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,6 +109,46 @@ TEST_F(AgentProgram, TheProcessEndsWhenItsLastObjectIsReleased)
     host.releaseAgent();
     EXPECT_TRUE(eventually([&] { return process.state() == QProcess::NotRunning; }));
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// Peer to peer, without a bus daemon: the host connects to the agent's own address.
+TEST(AgentProgramPeerToPeer, ServesOneHostAndEndsWithItsConnection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("agent.socket"));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(QUORVANE_AGENT_PROGRAM), {QStringLiteral("--listen"), address});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(eventually([&] { return QFile::exists(dir.filePath(QStringLiteral("agent.socket"))); }));
+
+    registerHostClasses();
+    ScriptedHost host;
+    host.setDefaultCompletion(CommandCompletion::never());
+    {
+        const QString name = QStringLiteral("peer-host");
+        std::optional<BusEndpoint> endpoint(std::in_place, QDBusConnection::connectToPeer(address, name), true);
+        ASSERT_TRUE(endpoint->connection().isConnected()) << endpoint->connection().lastError().message().toStdString();
+        std::optional<AgentService> factory(std::in_place, *endpoint, QStringList{QStringLiteral("XobCoreData.XobCoreData")});
+        auto provider = std::make_shared<RemoteClassProvider>(*endpoint, QString(), QStringList{QStringLiteral("Quorvane.Measure")});
+        const ClassRegistry::Registration remote(QStringLiteral("Quorvane.Measure"),
+                                                 [&] { return provider->create(QStringLiteral("Quorvane.Measure")); });
+        ASSERT_TRUE(host.startAgent(QStringLiteral("CIRCLE")));
+        EXPECT_TRUE(eventually([&] { return !host.transcript().filter(QStringLiteral("CommandPost")).isEmpty(); }));
+        EXPECT_GT(host.transcript().filter(QStringLiteral("XOB.")).size(), 0);
+        provider.reset();
+        factory.reset();
+        endpoint.reset();
+        QDBusConnection::disconnectFromPeer(name);
+    }
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    if (process.state() != QProcess::NotRunning)
+        process.kill();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "automation/ScopedOverride.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "graphics/GraphicsClasses.h"
+#include "platform/Paths.h"
 #include "platform/RegistryStore.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ void usage(FILE *to)
                "  --bus BUS        serve on the session bus, the system bus or the bus at ADDRESS\n"
                "  --name NAME      the well-known name to claim there (default org.quorvane.Agent)\n"
                "  --listen ADDRESS serve peer to peer on ADDRESS (unix:path=...), no bus daemon\n"
+               "  --strings DIR    where the string tables are (default: beside the program)\n"
                "  --list           print the classes this process can create, and exit\n"
                "  --version        print the version, and exit\n"
                "  --help           show this help\n\n"
@@ -54,6 +56,7 @@ int main(int argc, char **argv)
     QString bus;
     QString name = QString::fromLatin1(quorvane::AgentService::ServiceName);
     QString listen;
+    QString strings;
     bool list = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -66,6 +69,8 @@ int main(int argc, char **argv)
             name = args[++i];
         } else if (a == u"--listen" && hasValue) {
             listen = args[++i];
+        } else if (a == u"--strings" && hasValue) {
+            strings = args[++i];
         } else {
             std::fprintf(stderr, "quorvane-agent: unknown argument '%s'\nTry 'quorvane-agent --help'.\n", qPrintable(a));
             return 2;
@@ -78,6 +83,8 @@ int main(int argc, char **argv)
 
     using namespace quorvane;
     const auto registry = RegistryStore::installDefault();
+    const ScopedOverride<QString> programDirectory(ProgramDirectoryOverride(),
+                                                   strings.isEmpty() ? ProgramDirectoryOverride() : strings);
     const ScopedOverride<AgentCollaborators> collaborators(AgentProcess::collaborators(),
                                                            HeadlessAgentCollaborators());
     registerAgentClasses();

@@ -175,7 +175,12 @@ Variant BusEndpoint::invokeRemote(const QString &busName, const QString &path, c
     PeerReferences references(*this, busName);
     QDBusMessage call = QDBusMessage::createMethodCall(busName, path, QLatin1String(Interface), QStringLiteral("Invoke"));
     call << member << int(kinds) << QVariant::fromValue(VariantCodec::encodeList(args, references));
+    // The endpoint can go while the call waits (its connection closed in a callback).
+    const QPointer<BusEndpoint> alive(this);
     const QDBusMessage reply = callAndWait(call, m_timeouts.invokeMs);
+    if (!alive)
+        throw AutomationError(BusError::ServerUnavailable, Source,
+                              QStringLiteral("The remote server is unavailable (the connection is closed)"));
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw BusError::fromReply(reply);
     const QVariantList out = reply.arguments();

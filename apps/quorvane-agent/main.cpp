@@ -10,6 +10,7 @@
 #include "bus/AgentService.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "graphics/GraphicsClasses.h"
+#include "platform/Paths.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScreenMetrics.h"
 #include "scenario/ScenarioFile.h"
@@ -157,9 +158,11 @@ int runScenario(const QString &file, const QString &command, const QString &wind
 }
 
 // Serves the agent's classes to hosts on a bus or peer to peer until the last object is gone.
-int serve(const QString &bus, const QString &name, const QString &listen, const QString &window)
+int serve(const QString &bus, const QString &name, const QString &listen, const QString &window,
+          const QString &strings)
 {
     const auto registry = RegistryStore::installDefault();
+    const ScopedOverride<QString> programDirectory(ProgramDirectoryOverride(), strings);
 #ifdef QUORVANE_WITH_WINDOWS
     // The help window only where there are windows: a headless agent has no screen to show it on.
     HelpWindow help;
@@ -255,7 +258,7 @@ int main(int argc, char **argv)
     if (!scenario.isEmpty())
         return runScenario(scenario, command, window.isEmpty() ? QStringLiteral("qt") : window, strings);
     if (!bus.isEmpty() || !listen.isEmpty())
-        return serve(bus, name, listen, window.isEmpty() ? QStringLiteral("headless") : window);
+        return serve(bus, name, listen, window.isEmpty() ? QStringLiteral("headless") : window, strings);
 
     const auto registry = RegistryStore::installDefault();
     const ScopedOverride<AgentCollaborators> collaborators(AgentProcess::collaborators(),

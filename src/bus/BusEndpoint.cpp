@@ -3,6 +3,7 @@
 #include "bus/BusError.h"
 #include "bus/ObjectReferences.h"
 #include "bus/RemoteObject.h"
+#include "bus/TypedInterface.h"
 #include "bus/VariantCodec.h"
 #include "platform/EventBoundary.h"
 #include "platform/Waiter.h"
@@ -174,7 +175,12 @@ Variant BusEndpoint::invokeRemote(const QString &busName, const QString &path, c
     PeerReferences references(*this, busName);
     QDBusMessage call = QDBusMessage::createMethodCall(busName, path, QLatin1String(Interface), QStringLiteral("Invoke"));
     call << member << int(kinds) << QVariant::fromValue(VariantCodec::encodeList(args, references));
+    // The endpoint can go while the call waits (its connection closed in a callback).
+    const QPointer<BusEndpoint> alive(this);
     const QDBusMessage reply = callAndWait(call, m_timeouts.invokeMs);
+    if (!alive)
+        throw AutomationError(BusError::ServerUnavailable, Source,
+                              QStringLiteral("The remote server is unavailable (the connection is closed)"));
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw BusError::fromReply(reply);
     const QVariantList out = reply.arguments();
@@ -206,8 +212,8 @@ QDBusMessage BusEndpoint::handleObjectCall(const QDBusMessage &call)
             for (const auto &[child, e] : m_exports)
                 if (e.peer == peer)
                     xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(child.mid(objectsPath().size() + 1));
-        } else if (m_exports.count(path)) {
-            xml += m_exporter->introspect(path);
+        } else if (const auto it = m_exports.find(path); it != m_exports.end()) {
+            xml += m_exporter->introspect(path) + TypedInterface::introspection(*it->second.object);
         }
         xml += QStringLiteral("</node>\n");
         return call.createReply(xml);
@@ -218,6 +224,11 @@ QDBusMessage BusEndpoint::handleObjectCall(const QDBusMessage &call)
     if (it->second.peer != peer)
         return call.createErrorReply(QLatin1String(BusError::AccessDenied),
                                      QStringLiteral("%1 belongs to another peer").arg(call.path()));
+    if (TypedInterface::handles(call)) {
+        const DispatchPtr object = it->second.object; // kept alive through the call
+        PeerReferences references(*this, peer);
+        return TypedInterface::handle(call, *object, references);
+    }
     if (!call.interface().isEmpty() && call.interface() != QLatin1String(Interface))
         return call.createErrorReply(QLatin1String(BusError::UnknownMethod),
                                      QStringLiteral("No interface %1 at %2").arg(call.interface(), call.path()));

@@ -7,6 +7,7 @@
 #include "platform/Waiter.h"
 
 #include <QDBusObjectPath>
+#include <QPointer>
 #include <QTimer>
 
 namespace quorvane {
@@ -31,10 +32,11 @@ DispatchPtr RemoteClassProvider::create(QStringView progId)
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, QLatin1String(AgentService::FactoryPath),
                                                        QLatin1String(AgentService::FactoryInterface), QStringLiteral("CreateObject"));
     call << progId.toString();
+    const QPointer<BusEndpoint> alive(&m_endpoint);
     QDBusMessage reply = m_endpoint.callAndWait(call, m_endpoint.timeouts().createMs);
     // Peer to peer, the agent serves a new connection only once its event loop has seen it, and
     // a first call can get there before: the factory is not there yet. Asked again, it is.
-    for (int attempt = 0; m_endpoint.peerToPeer() && attempt < 100 && reply.errorName() == QLatin1String(BusError::UnknownObject);
+    for (int attempt = 0; alive && m_endpoint.peerToPeer() && attempt < 100 && reply.errorName() == QLatin1String(BusError::UnknownObject);
          ++attempt) {
         QTimer pause;
         pause.setSingleShot(true);
@@ -42,8 +44,13 @@ DispatchPtr RemoteClassProvider::create(QStringView progId)
         QObject::connect(&pause, &QTimer::timeout, [&over] { over = true; });
         pause.start(20);
         Waiter::waitUntil([&over] { return over; });
+        if (!alive)
+            break;
         reply = m_endpoint.callAndWait(call, m_endpoint.timeouts().createMs);
     }
+    if (!alive)
+        throw AutomationError(BusError::ServerUnavailable, QStringLiteral("Quorvane.Bus"),
+                              QStringLiteral("The remote server is unavailable (the connection is closed)"));
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw BusError::fromReply(reply);
     if (reply.signature() != u"o")

@@ -209,6 +209,38 @@ TEST_F(AgentBus, FactoryRefusesMalformedCreation)
               BusError::errorName(429));
 }
 
+// The typed interface: what introspection shows, and calls by it.
+TEST_F(AgentBus, TypedInterfaceShowsAndCallsEachMember)
+{
+    const DispatchPtr counter = peers.create(QStringLiteral("Test.Counter"));
+    const QString typed = QStringLiteral("org.quorvane.Typed.Counter");
+    const QDBusMessage xml = rawCall(peers.connect(QStringLiteral("viewer")), pathOf(counter), QStringLiteral("Introspect"), {},
+                                     QStringLiteral("org.freedesktop.DBus.Introspectable"));
+    const QString text = xml.arguments().value(0).toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<interface name=\"%1\">").arg(typed))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<method name=\"Add\">\n      <arg name=\"amount\" type=\"i\" direction=\"in\"/>\n"
+                                             "      <arg name=\"result\" type=\"i\" direction=\"out\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<property name=\"Value\" type=\"i\" access=\"readwrite\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<property name=\"Name\" type=\"s\" access=\"read\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<method name=\"Swap\">"))) << "by-reference parameters come out";
+
+    QDBusConnection host = peers.host->connection();
+    EXPECT_EQ(rawCall(host, pathOf(counter), QStringLiteral("Add"), {4}, typed).arguments().value(0), QVariant(4));
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    rawCall(host, pathOf(counter), QStringLiteral("Set"), {typed, QStringLiteral("Value"), QVariant::fromValue(QDBusVariant(9))}, properties);
+    EXPECT_EQ(counter->get(u"Value"), Variant(int32_t(9)));
+    const QDBusMessage got = rawCall(host, pathOf(counter), QStringLiteral("Get"), {typed, QStringLiteral("Value")}, properties);
+    EXPECT_EQ(got.arguments().value(0).value<QDBusVariant>().variant(), QVariant(9));
+    const QDBusMessage greeted = rawCall(host, pathOf(counter), QStringLiteral("Greet"),
+                                         {QStringLiteral("Ann"), QVariant::fromValue(QDBusVariant(QVariant::fromValue(uchar(2))))}, typed);
+    EXPECT_EQ(greeted.arguments().value(0).toString(), u"Hello, Ann") << greeted.errorName().toStdString() << " "
+                                                                      << greeted.errorMessage().toStdString();
+    EXPECT_EQ(rawCall(host, pathOf(counter), QStringLiteral("Fail"), {}, typed).errorName(), BusError::errorName(51));
+    // Typed calls are calls: only the creator makes them.
+    EXPECT_EQ(rawCall(peers.connect(QStringLiteral("other")), pathOf(counter), QStringLiteral("Add"), {1}, typed).errorName(),
+              QLatin1String(BusError::AccessDenied));
+}
+
 TEST_F(AgentBus, ReleasingTheLastObjectLeavesTheServerIdle)
 {
     DispatchPtr a = peers.create(QStringLiteral("Test.Counter"));

@@ -29,6 +29,8 @@ void BM_DemoCircle(benchmark::State &state)
     const double cpu = (bench::processCpuSeconds() - cpu0) / double(state.iterations());
     state.counters["cpu_ms_per_measurement"] = cpu * 1e3;
 }
-BENCHMARK(BM_DemoCircle)->Arg(8)->Unit(benchmark::kMillisecond);
+// With 3 touches beside 8: the difference is the cost of 5 touches (the host's touch, the
+// agent's round trip, the library's point) without the run's set-up.
+BENCHMARK(BM_DemoCircle)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

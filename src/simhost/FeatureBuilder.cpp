@@ -2,6 +2,7 @@
 
 #include "simhost/Fits.h"
 
+#include <Eigen/Geometry>
 #include <QStringList>
 
 #include <cmath>

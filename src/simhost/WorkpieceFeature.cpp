@@ -1,5 +1,7 @@
 #include "simhost/WorkpieceFeature.h"
 
+#include <Eigen/Geometry>
+
 #include <cmath>
 #include <numbers>
 

@@ -38,7 +38,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -287,22 +286,6 @@ void QtWizardWindow::createControls()
     });
     connect(m_help, &QPushButton::clicked, this, [this] { guarded("help", [&] { showHelp(); }); });
 
-    // Keyboard: Esc is Cancel, F1 Help, Enter the default button while it is enabled.
-    const auto press = [](QPushButton *button) {
-        if (button->isVisible() && button->isEnabled())
-            button->click();
-    };
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [=] { press(m_cancel); });
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [=] { press(m_help); });
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *enter = new QShortcut(QKeySequence(key), this);
-        connect(enter, &QShortcut::activated, this, [=] {
-            if (m_finish->isDefault())
-                press(m_finish);
-        });
-    }
     setTabOrder(m_needed, m_qualify[0]);
     setTabOrder(m_qualify[0], m_qualify[1]);
     setTabOrder(m_qualify[1], m_dcc);
@@ -473,6 +456,26 @@ void QtWizardWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+}
+
+void QtWizardWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Keys no control took: Esc is Cancel, F1 Help, Enter Finish while it is the enabled
+    // default button.
+    const auto press = [](QPushButton *button) {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    };
+    switch (event->key()) {
+    case Qt::Key_Escape: press(m_cancel); return;
+    case Qt::Key_F1: press(m_help); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_finish->isDefault())
+            press(m_finish);
+        return;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 void QtWizardWindow::resizeEvent(QResizeEvent *)
@@ -1075,7 +1078,9 @@ void QtWizardWindow::prepareResultsPage()
     } catch (const AutomationError &) {
         m_dataAddress = 0;
     }
-    if (m_resultGridPending) {
+    // Built once per Initialize, and again when the report selects another number of rows.
+    const RptResults *table = results();
+    if (m_resultGridPending || (table && std::size_t(std::max<int16_t>(table->RowsSelected(), 0)) != m_rowTitles.size())) {
         buildResultGrid();
         layoutResultGrid();
         m_resultGridPending = false;

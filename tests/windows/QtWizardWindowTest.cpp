@@ -6,8 +6,14 @@
 #include "scenario/gui/QtWindowDriver.h"
 #include "ui/ScreenRes.h"
 #include "windows/PictureButton.h"
+#include "wizard/Agent.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -181,6 +187,76 @@ TEST(QtWizardWindowResults, GridLayoutAndCells)
         EXPECT_EQ(w.columnTitles()[0]->x(), cells[0]->x());
     });
     EXPECT_TRUE(checked);
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// Plays a scenario on the real window and does `act` once, on the first showing of a page.
+ScenarioResult playActing(const QString &name, int16_t atStep, const std::function<void(QtWizardWindow &)> &act)
+{
+    const Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/") + name + QStringLiteral(".json"));
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [act, atStep] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = [act, atStep, done = false](QtWizardWindow &w, int16_t step) mutable {
+            if (step == atStep && !done) {
+                done = true;
+                act(w);
+            }
+        };
+        return driver;
+    };
+    return ScenarioRunner(scenario, options).run();
+}
+
+// The operator's close box is Cancel and leaves the window open; Esc is Cancel too.
+TEST(QtWizardWindowKeys, CloseBoxAndEscapeAreCancel)
+{
+    for (const bool closeBox : {true, false}) {
+        // On the results page, once the agent waits for the operator.
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+            QTimer::singleShot(0, &w, [&w, closeBox] {
+                if (closeBox) {
+                    QCloseEvent close;
+                    QSpontaneKeyEvent::setSpontaneous(&close);
+                    qApp->notify(&w, &close);
+                    EXPECT_FALSE(close.isAccepted());
+                } else {
+                    QTest::keyClick(&w, Qt::Key_Escape);
+                }
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_TRUE(w.agent()->requests().Cancel);
+            });
+        });
+        EXPECT_TRUE(result.transcript.text().contains("{\"complete\": {\"cancelled\": true}}")) << closeBox;
+    }
+}
+
+// Help without a help file says so in a critical message titled with the window's caption;
+// F1 is the Help button.
+TEST(QtWizardWindowKeys, HelpWithoutAHelpFile)
+{
+    for (const bool f1 : {false, true}) {
+        QString caption;
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 2, [&](QtWizardWindow &w) {
+            caption = w.Caption();
+            EXPECT_FALSE(w.helpAvailable());
+            w.activateWindow();
+            if (f1)
+                QTest::keyClick(&w, Qt::Key_F1);
+            else
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+        });
+        const QByteArray text = result.transcript.text();
+        EXPECT_TRUE(text.contains("\"id\": 41013")) << f1;
+        EXPECT_TRUE(text.contains("\"style\": 16")) << f1;
+        EXPECT_TRUE(text.contains(("\"title\": \"" + caption + "\"").toUtf8())) << f1;
+    }
 }
 
 } // namespace

@@ -259,5 +259,24 @@ TEST(QtWizardWindowKeys, HelpWithoutAHelpFile)
     }
 }
 
+
+// The points-needed box: a count between the feature's default and 25 becomes the agent's, one
+// outside shows the range message (critical, titled 41063) and leaves the agent as it was.
+TEST(QtWizardWindowMeasure, PointsNeededRange)
+{
+    for (const auto &[typed, accepted] : {std::pair{"6", true}, std::pair{"26", false}, std::pair{"2", false}}) {
+        int32_t needed = 0;
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 2, [&, typed = typed](QtWizardWindow &w) {
+            auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtNeeded"));
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            needed = w.agent()->state().feature.pointsNeeded;
+        });
+        const QByteArray text = result.transcript.text();
+        EXPECT_EQ(text.contains("\"titleId\": 41063"), !accepted) << typed;
+        EXPECT_EQ(needed, accepted ? 6 : 4) << typed;
+    }
+}
+
 } // namespace
 } // namespace quorvane

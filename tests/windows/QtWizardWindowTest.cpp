@@ -9,6 +9,7 @@
 #include "wizard/Agent.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTest>
@@ -276,6 +277,30 @@ TEST(QtWizardWindowMeasure, PointsNeededRange)
         EXPECT_EQ(text.contains("\"titleId\": 41063"), !accepted) << typed;
         EXPECT_EQ(needed, accepted ? 6 : 4) << typed;
     }
+}
+
+
+// A corrected nominal typed into the grid goes to the host's data array and is recomputed there
+// ("DT" with the data index, and "DT 9" for a position or size row); the host's answer comes back
+// into the grid.
+TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
+{
+    QString shown;
+    const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+        QApplication::setActiveWindow(&w);
+        QLineEdit *nominal = w.resultCells()[13]; // row DI, column N
+        nominal->setFocus();
+        nominal->selectAll();
+        QTest::keyClicks(nominal, QStringLiteral("20.01"));
+        w.findChild<QCheckBox *>(QStringLiteral("chkReport"))->setFocus(); // leaving the cell commits it
+        shown = nominal->text();
+    });
+    const QByteArray text = result.transcript.text();
+    const qsizetype written = text.indexOf("{\"core\": \"s\", \"indexes\": [5, 1], \"value\": 20.01}");
+    const qsizetype dt5 = text.indexOf("{\"post\": \"DT 5\", \"report\": true}\n{\"post\": \"DT 9\"");
+    ASSERT_GE(written, 0) << text.constData();
+    EXPECT_GT(dt5, written) << text.constData();
+    EXPECT_EQ(shown, u"20.010");
 }
 
 } // namespace

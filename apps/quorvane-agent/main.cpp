@@ -74,13 +74,14 @@ QString defaultStrings()
 bool wantsWindow(int argc, char **argv)
 {
     bool scenario = false;
-    bool headless = false;
+    QByteArray window = "qt";
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        scenario = scenario || a == "--scenario" || a.startsWith("--scenario=");
-        headless = headless || a == "--window=headless" || (a == "--window" && i + 1 < argc && QByteArray(argv[i + 1]) == "headless");
+        scenario = scenario || a == "--scenario";
+        if (a == "--window" && i + 1 < argc)
+            window = argv[i + 1];
     }
-    return scenario && !headless;
+    return scenario && window == "qt";
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)

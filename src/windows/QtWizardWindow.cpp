@@ -57,6 +57,13 @@ constexpr double BannerTop = 135;
 
 QString text(int32_t id) { return GetResString(id); }
 
+// A picture drawn for the label's size, drawn again only when that size changes.
+void setPicture(QLabel &label, QPixmap (*draw)(QSize))
+{
+    if (label.pixmap().size() != label.size())
+        label.setPixmap(draw(label.size()));
+}
+
 int16_t nearest16(double v) { return int16_t(std::nearbyint(v)); }
 
 // The five rows whose actual, nominal and minus tolerance mean nothing (form and position
@@ -567,7 +574,7 @@ void QtWizardWindow::layoutFrame()
     const double bannerW = BannerWidth * m_scaling->scaleFactor();
     const double bannerH = clientH - toolbarH - BannerTop - 10 * tx;
     m_mapping.place(*m_banner, BannerLeft, BannerTop, bannerW, bannerH);
-    m_banner->setPixmap(artwork::banner(m_banner->size()));
+    setPicture(*m_banner, artwork::banner);
     m_banner->show();
     const double left = BannerLeft + bannerW + 10 * tx;
     m_mapping.setPointSize(*m_pageTitle, m_scaling->labelFontSize());
@@ -1455,7 +1462,7 @@ void QtWizardWindow::layoutAxisPage()
         const double w = PW * 2 / 3;
         const double h = w * 0.75;
         m_mapping.place(picture, (PW - w) / 2, (PH - h) / 2, w, h);
-        picture.setPixmap(artwork::part(picture.size()));
+        setPicture(picture, artwork::part);
     }
     layoutAxisButtons();
 }
@@ -1517,7 +1524,7 @@ void QtWizardWindow::layoutRemotePage()
     QLabel &picture = *m_probeComp[2];
     const double w = 2400, h = 3600;
     m_mapping.place(picture, (m_mapping.width(page) - w) / 2, (m_mapping.height(page) - h) / 2, w, h);
-    picture.setPixmap(artwork::remoteControl(picture.size()));
+    setPicture(picture, artwork::remoteControl);
 }
 
 } // namespace quorvane

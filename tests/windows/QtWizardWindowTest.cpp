@@ -1,5 +1,6 @@
 #include "windows/QtWizardWindow.h"
 
+#include "platform/Help.h"
 #include "platform/ScreenMetrics.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
@@ -9,6 +10,9 @@
 #include "wizard/Agent.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -301,6 +305,39 @@ TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
     ASSERT_GE(written, 0) << text.constData();
     EXPECT_GT(dt5, written) << text.constData();
     EXPECT_EQ(shown, u"20.010");
+}
+
+
+// With a help file installed, Help opens the topic of the page: 30042 for the measure page,
+// 30044 for the results.
+TEST(QtWizardWindowKeys, HelpOpensThePagesTopic)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("Bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_HELP "/HalvoENU.html"), install.filePath(QStringLiteral("Bin/HalvoENU.html"))));
+    RecordingHelpViewer viewer;
+    const HelpViewer::Scope help(viewer);
+    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.json"));
+    scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"InstallDirectory\"=\"%1\"\n")
+                             .arg(QDir::toNativeSeparators(install.path()));
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = [](QtWizardWindow &w, int16_t step) {
+            if (step == 2 || step == 7) {
+                EXPECT_TRUE(w.helpAvailable());
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+            }
+        };
+        return driver;
+    };
+    ScenarioRunner(scenario, options).run();
+    ASSERT_EQ(viewer.requests().size(), 2u);
+    EXPECT_EQ(viewer.requests()[0].context, 30042);
+    EXPECT_EQ(viewer.requests()[1].context, 30044);
+    EXPECT_EQ(viewer.requests()[0].kind, HelpViewer::Kind::Html);
+    EXPECT_TRUE(viewer.requests()[0].file.endsWith(QStringLiteral("HalvoENU.html")));
 }
 
 } // namespace

@@ -340,5 +340,33 @@ TEST(QtWizardWindowKeys, HelpOpensThePagesTopic)
     EXPECT_TRUE(viewer.requests()[0].file.endsWith(QStringLiteral("HalvoENU.html")));
 }
 
+
+// In touch-screen mode a touch on an offset box opens the keypad and its number is typed into
+// the box (the scripted operator cancels the keypad, which gives back the box's value); with the
+// mouse a click only puts the caret there.
+TEST(QtWizardWindowMeasure, OffsetBoxOpensTheKeypadOnlyInTouchMode)
+{
+    for (const bool touch : {false, true}) {
+        Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/offline-offset-plane.json"));
+        scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"Touchscreen\"=\"%1\"\n")
+                                 .arg(touch ? QStringLiteral("true") : QStringLiteral("false"));
+        ScenarioRunner::Options options;
+        options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+        options.windowDriver = [] {
+            auto driver = std::make_unique<QtWindowDriver>();
+            driver->onPage = [done = false](QtWizardWindow &w, int16_t step) mutable {
+                if (step == 4 && !done) {
+                    done = true;
+                    QTest::mouseClick(w.findChild<QLineEdit *>(QStringLiteral("txtExtra0")), Qt::LeftButton);
+                }
+            };
+            return driver;
+        };
+        const QByteArray text = ScenarioRunner(scenario, options).run().transcript.text();
+        // The keypad's number reaches the library before the page's line.
+        EXPECT_EQ(text.indexOf("{\"library\": \"Offset\", \"put\": 0}\n{\"page\": 4}") >= 0, touch) << touch;
+    }
+}
+
 } // namespace
 } // namespace quorvane

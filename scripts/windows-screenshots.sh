@@ -25,6 +25,7 @@ shots=(
   "host-off-circle step5 axis-inside-outside"
   "offline-offset-plane step4 offsets"
   "offline-offset-plane message message"
+  "keypad keypad keypad"
 )
 
 for language in 1033:en 1031:de; do
@@ -39,7 +40,13 @@ for language in 1033:en 1031:de; do
         python3 - "$PWD/scenarios/$scenario.json" "$variant.json" "$lcid" "$touch" <<'PY'
 import json, os, sys
 source, target, lcid, touch = sys.argv[1:]
-s = json.load(open(source))
+if os.path.basename(source) == "keypad.json":
+    # The keypad as the host opens it through the agent, on the measure page of a circle.
+    source = os.path.join(os.path.dirname(source), "cell-edit.json")
+    s = json.load(open(source))
+    s["operator"] = [{"when": {"page": 2}, "do": [{"call": "KeyPad.GetDouble", "args": ["Offset 1", 2.5]}, "cancel"]}]
+else:
+    s = json.load(open(source))
 s["language"] = int(lcid)
 base = os.path.dirname(source)
 s["registryFiles"] = [os.path.normpath(os.path.join(base, f)) for f in s.get("registryFiles", [])]

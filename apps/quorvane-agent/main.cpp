@@ -83,7 +83,7 @@ QString defaultStrings()
     return QStringLiteral(QUORVANE_SOURCE_STRINGS);
 }
 
-bool wantsWindow(int argc, char **argv)
+[[maybe_unused]] bool wantsWindow(int argc, char **argv)
 {
     bool scenario = false;
     QByteArray window;

@@ -81,7 +81,7 @@ QString defaultStrings()
 
 // Whether the command line asks for the real window (decided before the application object
 // exists, since a window needs a QApplication).
-bool wantsWindow(int argc, char **argv)
+[[maybe_unused]] bool wantsWindow(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);

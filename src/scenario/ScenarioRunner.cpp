@@ -373,6 +373,8 @@ void Run::play()
     AgentCollaborators collaborators =
         m_options.collaborators ? m_options.collaborators() : HeadlessAgentCollaborators();
     m_driver = m_options.windowDriver ? m_options.windowDriver() : MakeHeadlessWindowDriver();
+    if (auto keyPad = m_driver->keyPadFactory())
+        collaborators.keyPad = std::move(keyPad);
     collaborators.window = [this] {
         ScenarioWindowDriver::Hooks hooks;
         hooks.onShow = [this] { m_started = true; };

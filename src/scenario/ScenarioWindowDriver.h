@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/Dispatch.h"
 #include "platform/MessageBoxService.h"
 #include "scenario/Scenario.h"
 
@@ -38,6 +39,8 @@ public:
     virtual bool perform(const Scenario::Action &action) = 0;
     // A message the agent shows, answered with `answer`; returns the result the box gives.
     virtual int16_t answerMessage(const MessageBoxService::Message &message, int16_t answer) = 0;
+    // The keypad of the run's agent process (none: the process has no keypad, as headless).
+    virtual std::function<DispatchPtr()> keyPadFactory() { return {}; }
     // The run's host is configured and about to start the agent.
     virtual void hostReady(ScriptedHost &) {}
     // Drops the window at the end of the run.

@@ -6,9 +6,10 @@
 
 namespace quorvane {
 
-// The pictures of the agent's windows, drawn by code at the size asked for, so that they stay
-// crisp at any scale: the banner of the wizard, the part in isometric view of the axis page, the
-// remote control unit, and the icons of the picture buttons and the message box.
+// The pictures of the agent's windows, drawn from our SVG artwork (resources/windows, compiled
+// into the library) at the size asked for, so that they stay crisp at any scale: the banner of
+// the wizard, the part in isometric view of the axis page, the remote control unit, and the icons
+// of the picture buttons and the message box.
 namespace artwork {
 
 QPixmap banner(QSize size);

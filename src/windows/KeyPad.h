@@ -22,10 +22,10 @@ public:
 
     bool Initialize();
     void Terminate();
-    double GetDouble(const QString &prompt, const Variant &initial);
-    double GetUnsignedDouble(const QString &prompt, const Variant &initial);
-    int32_t GetLong(const QString &prompt, const Variant &initial);
-    int32_t GetUnsignedLong(const QString &prompt, const Variant &initial);
+    double GetDouble(const QString &prompt, const Variant &initial = Variant::missing());
+    double GetUnsignedDouble(const QString &prompt, const Variant &initial = Variant::missing());
+    int32_t GetLong(const QString &prompt, const Variant &initial = Variant::missing());
+    int32_t GetUnsignedLong(const QString &prompt, const Variant &initial = Variant::missing());
     bool Secure = false;
 
     // Called with the dialog once it is shown, before the operator acts (a script or a test

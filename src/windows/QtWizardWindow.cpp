@@ -38,7 +38,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -57,6 +56,13 @@ constexpr double BannerLeft = 120;
 constexpr double BannerTop = 135;
 
 QString text(int32_t id) { return GetResString(id); }
+
+// A picture drawn for the label's size, drawn again only when that size changes.
+void setPicture(QLabel &label, QPixmap (*draw)(QSize))
+{
+    if (label.pixmap().size() != label.size())
+        label.setPixmap(draw(label.size()));
+}
 
 int16_t nearest16(double v) { return int16_t(std::nearbyint(v)); }
 
@@ -287,22 +293,6 @@ void QtWizardWindow::createControls()
     });
     connect(m_help, &QPushButton::clicked, this, [this] { guarded("help", [&] { showHelp(); }); });
 
-    // Keyboard: Esc is Cancel, F1 Help, Enter the default button while it is enabled.
-    const auto press = [](QPushButton *button) {
-        if (button->isVisible() && button->isEnabled())
-            button->click();
-    };
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [=] { press(m_cancel); });
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [=] { press(m_help); });
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *enter = new QShortcut(QKeySequence(key), this);
-        connect(enter, &QShortcut::activated, this, [=] {
-            if (m_finish->isDefault())
-                press(m_finish);
-        });
-    }
     setTabOrder(m_needed, m_qualify[0]);
     setTabOrder(m_qualify[0], m_qualify[1]);
     setTabOrder(m_qualify[1], m_dcc);
@@ -475,6 +465,26 @@ void QtWizardWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void QtWizardWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Keys no control took: Esc is Cancel, F1 Help, Enter Finish while it is the enabled
+    // default button.
+    const auto press = [](QPushButton *button) {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    };
+    switch (event->key()) {
+    case Qt::Key_Escape: press(m_cancel); return;
+    case Qt::Key_F1: press(m_help); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_finish->isDefault())
+            press(m_finish);
+        return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
 void QtWizardWindow::resizeEvent(QResizeEvent *)
 {
     if (m_loaded)
@@ -564,7 +574,7 @@ void QtWizardWindow::layoutFrame()
     const double bannerW = BannerWidth * m_scaling->scaleFactor();
     const double bannerH = clientH - toolbarH - BannerTop - 10 * tx;
     m_mapping.place(*m_banner, BannerLeft, BannerTop, bannerW, bannerH);
-    m_banner->setPixmap(artwork::banner(m_banner->size()));
+    setPicture(*m_banner, artwork::banner);
     m_banner->show();
     const double left = BannerLeft + bannerW + 10 * tx;
     m_mapping.setPointSize(*m_pageTitle, m_scaling->labelFontSize());
@@ -1075,7 +1085,9 @@ void QtWizardWindow::prepareResultsPage()
     } catch (const AutomationError &) {
         m_dataAddress = 0;
     }
-    if (m_resultGridPending) {
+    // Built once per Initialize, and again when the report selects another number of rows.
+    const RptResults *table = results();
+    if (m_resultGridPending || (table && std::size_t(std::max<int16_t>(table->RowsSelected(), 0)) != m_rowTitles.size())) {
         buildResultGrid();
         layoutResultGrid();
         m_resultGridPending = false;
@@ -1450,7 +1462,7 @@ void QtWizardWindow::layoutAxisPage()
         const double w = PW * 2 / 3;
         const double h = w * 0.75;
         m_mapping.place(picture, (PW - w) / 2, (PH - h) / 2, w, h);
-        picture.setPixmap(artwork::part(picture.size()));
+        setPicture(picture, artwork::part);
     }
     layoutAxisButtons();
 }
@@ -1512,7 +1524,7 @@ void QtWizardWindow::layoutRemotePage()
     QLabel &picture = *m_probeComp[2];
     const double w = 2400, h = 3600;
     m_mapping.place(picture, (m_mapping.width(page) - w) / 2, (m_mapping.height(page) - h) / 2, w, h);
-    picture.setPixmap(artwork::remoteControl(picture.size()));
+    setPicture(picture, artwork::remoteControl);
 }
 
 } // namespace quorvane

@@ -1,13 +1,24 @@
 #include "windows/QtWizardWindow.h"
 
+#include "platform/Help.h"
 #include "platform/ScreenMetrics.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
 #include "scenario/gui/QtWindowDriver.h"
 #include "ui/ScreenRes.h"
 #include "windows/PictureButton.h"
+#include "wizard/Agent.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -181,6 +192,180 @@ TEST(QtWizardWindowResults, GridLayoutAndCells)
         EXPECT_EQ(w.columnTitles()[0]->x(), cells[0]->x());
     });
     EXPECT_TRUE(checked);
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// Plays a scenario on the real window and does `act` once, on the first showing of a page.
+ScenarioResult playActing(const QString &name, int16_t atStep, const std::function<void(QtWizardWindow &)> &act)
+{
+    const Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/") + name + QStringLiteral(".json"));
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [act, atStep] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = [act, atStep, done = false](QtWizardWindow &w, int16_t step) mutable {
+            if (step == atStep && !done) {
+                done = true;
+                act(w);
+            }
+        };
+        return driver;
+    };
+    return ScenarioRunner(scenario, options).run();
+}
+
+// The operator's close box is Cancel and leaves the window open; Esc is Cancel too.
+TEST(QtWizardWindowKeys, CloseBoxAndEscapeAreCancel)
+{
+    for (const bool closeBox : {true, false}) {
+        // On the results page, once the agent waits for the operator.
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+            QTimer::singleShot(0, &w, [&w, closeBox] {
+                if (closeBox) {
+                    QCloseEvent close;
+                    QSpontaneKeyEvent::setSpontaneous(&close);
+                    qApp->notify(&w, &close);
+                    EXPECT_FALSE(close.isAccepted());
+                } else {
+                    QTest::keyClick(&w, Qt::Key_Escape);
+                }
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_TRUE(w.agent()->requests().Cancel);
+            });
+        });
+        EXPECT_TRUE(result.transcript.text().contains("{\"complete\": {\"cancelled\": true}}")) << closeBox;
+    }
+}
+
+// Help without a help file says so in a critical message titled with the window's caption;
+// F1 is the Help button.
+TEST(QtWizardWindowKeys, HelpWithoutAHelpFile)
+{
+    for (const bool f1 : {false, true}) {
+        QString caption;
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 2, [&](QtWizardWindow &w) {
+            caption = w.Caption();
+            EXPECT_FALSE(w.helpAvailable());
+            w.activateWindow();
+            if (f1)
+                QTest::keyClick(&w, Qt::Key_F1);
+            else
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+        });
+        const QByteArray text = result.transcript.text();
+        EXPECT_TRUE(text.contains("\"id\": 41013")) << f1;
+        EXPECT_TRUE(text.contains("\"style\": 16")) << f1;
+        EXPECT_TRUE(text.contains(("\"title\": \"" + caption + "\"").toUtf8())) << f1;
+    }
+}
+
+
+// The points-needed box: a count between the feature's default and 25 becomes the agent's, one
+// outside shows the range message (critical, titled 41063) and leaves the agent as it was.
+TEST(QtWizardWindowMeasure, PointsNeededRange)
+{
+    for (const auto &[typed, accepted] : {std::pair{"6", true}, std::pair{"26", false}, std::pair{"2", false}}) {
+        int32_t needed = 0;
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 2, [&, typed = typed](QtWizardWindow &w) {
+            auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtNeeded"));
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            needed = w.agent()->state().feature.pointsNeeded;
+        });
+        const QByteArray text = result.transcript.text();
+        EXPECT_EQ(text.contains("\"titleId\": 41063"), !accepted) << typed;
+        EXPECT_EQ(needed, accepted ? 6 : 4) << typed;
+    }
+}
+
+
+// A corrected nominal typed into the grid goes to the host's data array and is recomputed there
+// ("DT" with the data index, and "DT 9" for a position or size row); the host's answer comes back
+// into the grid.
+TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
+{
+    QString shown;
+    const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+        QApplication::setActiveWindow(&w);
+        QLineEdit *nominal = w.resultCells()[13]; // row DI, column N
+        nominal->setFocus();
+        nominal->selectAll();
+        QTest::keyClicks(nominal, QStringLiteral("20.01"));
+        w.findChild<QCheckBox *>(QStringLiteral("chkReport"))->setFocus(); // leaving the cell commits it
+        shown = nominal->text();
+    });
+    const QByteArray text = result.transcript.text();
+    const qsizetype written = text.indexOf("{\"core\": \"s\", \"indexes\": [5, 1], \"value\": 20.01}");
+    const qsizetype dt5 = text.indexOf("{\"post\": \"DT 5\", \"report\": true}\n{\"post\": \"DT 9\"");
+    ASSERT_GE(written, 0) << text.constData();
+    EXPECT_GT(dt5, written) << text.constData();
+    EXPECT_EQ(shown, u"20.010");
+}
+
+
+// With a help file installed, Help opens the topic of the page: 30042 for the measure page,
+// 30044 for the results.
+TEST(QtWizardWindowKeys, HelpOpensThePagesTopic)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("Bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_HELP "/HalvoENU.html"), install.filePath(QStringLiteral("Bin/HalvoENU.html"))));
+    RecordingHelpViewer viewer;
+    const HelpViewer::Scope help(viewer);
+    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.json"));
+    scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"InstallDirectory\"=\"%1\"\n")
+                             .arg(QDir::toNativeSeparators(install.path()));
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = [](QtWizardWindow &w, int16_t step) {
+            if (step == 2 || step == 7) {
+                EXPECT_TRUE(w.helpAvailable());
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+            }
+        };
+        return driver;
+    };
+    ScenarioRunner(scenario, options).run();
+    ASSERT_EQ(viewer.requests().size(), 2u);
+    EXPECT_EQ(viewer.requests()[0].context, 30042);
+    EXPECT_EQ(viewer.requests()[1].context, 30044);
+    EXPECT_EQ(viewer.requests()[0].kind, HelpViewer::Kind::Html);
+    EXPECT_TRUE(viewer.requests()[0].file.endsWith(QStringLiteral("HalvoENU.html")));
+}
+
+
+// In touch-screen mode a touch on an offset box opens the keypad and its number is typed into
+// the box (the scripted operator cancels the keypad, which gives back the box's value); with the
+// mouse a click only puts the caret there.
+TEST(QtWizardWindowMeasure, OffsetBoxOpensTheKeypadOnlyInTouchMode)
+{
+    for (const bool touch : {false, true}) {
+        Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/offline-offset-plane.json"));
+        scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"Touchscreen\"=\"%1\"\n")
+                                 .arg(touch ? QStringLiteral("true") : QStringLiteral("false"));
+        ScenarioRunner::Options options;
+        options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+        options.windowDriver = [] {
+            auto driver = std::make_unique<QtWindowDriver>();
+            driver->onPage = [done = false](QtWizardWindow &w, int16_t step) mutable {
+                if (step == 4 && !done) {
+                    done = true;
+                    QTest::mouseClick(w.findChild<QLineEdit *>(QStringLiteral("txtExtra0")), Qt::LeftButton);
+                }
+            };
+            return driver;
+        };
+        const QByteArray text = ScenarioRunner(scenario, options).run().transcript.text();
+        // The keypad's number reaches the library before the page's line.
+        EXPECT_EQ(text.indexOf("{\"library\": \"Offset\", \"put\": 0}\n{\"page\": 4}") >= 0, touch) << touch;
+    }
 }
 
 } // namespace

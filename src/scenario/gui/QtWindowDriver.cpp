@@ -3,6 +3,8 @@
 #include "automation/NumberLocale.h"
 #include "host/ScriptedHost.h"
 #include "scenario/gui/ObservedWizardWindow.h"
+#include "windows/KeyPad.h"
+#include "windows/KeyPadDialog.h"
 #include "windows/MessageBoxDialog.h"
 #include "windows/PictureButton.h"
 #include "windows/QtWizardWindow.h"
@@ -142,6 +144,19 @@ void QtWindowDriver::screenshot(QWidget &widget, const QString &what)
     ++m_shots;
     const QString file = QDir(m_screenshots).filePath(QStringLiteral("%1-%2.png").arg(m_shots, 3, 10, QChar(u'0')).arg(what));
     widget.grab().save(file);
+}
+
+std::function<DispatchPtr()> QtWindowDriver::keyPadFactory()
+{
+    return [this] {
+        auto keyPad = std::make_shared<KeyPad>();
+        if (m_operator == Operator::Scripted)
+            keyPad->onShown = [this](KeyPadDialog &dialog) {
+                screenshot(dialog, QStringLiteral("keypad"));
+                QTest::mouseClick(dialog.key(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            };
+        return DispatchPtr(keyPad);
+    };
 }
 
 void QtWindowDriver::hostReady(ScriptedHost &host)

@@ -31,6 +31,9 @@ public:
     bool qualifyOption() const override;
     bool perform(const Scenario::Action &action) override;
     int16_t answerMessage(const MessageBoxService::Message &message, int16_t answer) override;
+    // The keypad dialog; a scripted operator looks at it and cancels, so a request answers
+    // its initial value.
+    std::function<DispatchPtr()> keyPadFactory() override;
     void hostReady(ScriptedHost &host) override;
     void release() override;
 

@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang
-  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6test6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6test6 libgl-dev qt6-svg-dev libqt6svg6
   libsqlite3-dev libeigen3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  locales dbus xvfb xauth
+  locales dbus xvfb xauth python3-dbus python3-gi
 )
 
 missing=()

@@ -8,11 +8,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#ifdef QUORVANE_WITH_WINDOWS
+#include "scenario/gui/QtWindowDriver.h"
+
+#include <QApplication>
+#endif
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -25,11 +31,12 @@ constexpr int Unusable = 2;
 
 void usage(FILE *to)
 {
-    std::fputs("Usage: quorvane-scenario run FILE [--transcript OUT] [--strings DIR]\n"
-               "       quorvane-scenario check FILE EXPECTED [--strings DIR]\n\n"
-               "Plays one measurement from a scenario file against the agent, headless: a scripted\n"
-               "host, a private registry and the operator's actions, as the file describes them\n"
-               "(see docs/scenarios.md).\n\n"
+    std::fputs("Usage: quorvane-scenario run FILE [--transcript OUT] [--strings DIR] [--window KIND]\n"
+               "                                 [--screenshots DIR]\n"
+               "       quorvane-scenario check FILE EXPECTED [--strings DIR] [--window KIND]\n\n"
+               "Plays one measurement from a scenario file against the agent: a scripted host, a\n"
+               "private registry and the operator's actions, as the file describes them (see\n"
+               "docs/scenarios.md).\n\n"
                "Commands:\n"
                "  run     write the run's transcript (one JSON object per line) to standard output,\n"
                "          or to OUT with --transcript\n"
@@ -37,6 +44,12 @@ void usage(FILE *to)
                "Options:\n"
                "  --transcript OUT  write the transcript to OUT (\"-\" is standard output)\n"
                "  --strings DIR     the string tables to use (default: the installed ones)\n"
+               "  --window KIND     headless (default): the window without a screen; qt: the real\n"
+               "                    wizard window, the operator's actions as clicks and typing on its\n"
+               "                    controls, messages answered in the message box (without a\n"
+               "                    display it runs on the offscreen platform)\n"
+               "  --screenshots DIR with --window qt: a PNG of the window at every page and of every\n"
+               "                    message box, numbered in order\n"
                "  --help            show this help\n"
                "  --version         print the version\n\n"
                "Exit status:\n"
@@ -66,11 +79,37 @@ QString defaultStrings()
     return QStringLiteral(QUORVANE_SOURCE_STRINGS);
 }
 
+// Whether the command line asks for the real window (decided before the application object
+// exists, since a window needs a QApplication).
+[[maybe_unused]] bool wantsWindow(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--window=qt" || (a == "--window" && i + 1 < argc && QByteArray(argv[i + 1]) == "qt"))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+#ifdef QUORVANE_WITH_WINDOWS
+    if (wantsWindow(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }
+#endif
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-scenario"));
     QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -84,13 +123,20 @@ int main(int argc, char **argv)
 
     QString transcriptPath = QStringLiteral("-");
     QString strings = defaultStrings();
+    QString window = QStringLiteral("headless");
+    QString screenshots;
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == u"--transcript" || a == u"--strings") {
+        if (a == u"--transcript" || a == u"--strings" || a == u"--window" || a == u"--screenshots") {
             if (i + 1 >= args.size())
                 return usageError(QStringLiteral("option '%1' needs a value").arg(a));
-            (a == u"--transcript" ? transcriptPath : strings) = args[++i];
+            (a == u"--transcript" ? transcriptPath : a == u"--strings" ? strings : a == u"--window" ? window : screenshots) =
+                args[++i];
+        } else if (a.startsWith(u"--window=")) {
+            window = a.mid(9);
+        } else if (a.startsWith(u"--screenshots=")) {
+            screenshots = a.mid(14);
         } else if (a.startsWith(u"--transcript=")) {
             transcriptPath = a.mid(13);
         } else if (a.startsWith(u"--strings=")) {
@@ -116,11 +162,24 @@ int main(int argc, char **argv)
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     }
 
+    if (window != u"headless" && window != u"qt")
+        return usageError(QStringLiteral("unknown window '%1' (headless or qt)").arg(window));
+#ifndef QUORVANE_WITH_WINDOWS
+    if (window == u"qt")
+        return usageError(QStringLiteral("this build has no windows; use --window headless"));
+#endif
+    if (!screenshots.isEmpty() && window != u"qt")
+        return usageError(QStringLiteral("--screenshots needs --window qt"));
+
     const QString file = positional[0];
     ScenarioResult result;
     try {
         ScenarioRunner::Options options;
         options.stringsDirectory = strings;
+#ifdef QUORVANE_WITH_WINDOWS
+        if (window == u"qt")
+            options.windowDriver = [screenshots] { return std::make_unique<QtWindowDriver>(screenshots); };
+#endif
         result = ScenarioRunner(ScenarioFile::load(file), options).run();
     } catch (const ScenarioError &e) {
         std::fprintf(stderr, "quorvane-scenario: %s: %s\n", qPrintable(file), qPrintable(e.text()));

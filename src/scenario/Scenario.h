@@ -109,6 +109,16 @@ struct Scenario {
     std::vector<Cell> cells;
 
     std::vector<Rule> rules;
+    // "host": "simulated": a simulated machine answers every command, measuring a feature of
+    // its workpiece with a probe of the given radius; noise in micrometres, seeded.
+    struct Simulation {
+        QString feature; // empty: the workpiece's feature for the command's keyword
+        double probeRadius = 1.0;
+        uint64_t seed = 0;
+        double formMicrometres = 0;
+        double probingMicrometres = 0;
+    };
+    std::optional<Simulation> simulation;
     std::vector<std::pair<QString, Error>> memberErrors; // "CommandPost", "XOB.S6A", ...
     std::optional<int16_t> makeCommandList;             // the feature library's forced result
     // Records the feature library's AppendRecord refuses: an exact text or a pattern over the

@@ -420,8 +420,8 @@ Scenario ScenarioFile::parse(const QByteArray &json)
     const QJsonObject o = doc.object();
     onlyKnown(o, QString(),
               {"name", "description", "command", "language", "userKey", "registryFiles", "registry", "programInformation",
-               "programInformationAccess", "locale", "machine", "core", "host", "memberErrors", "library", "operator",
-               "timeLimitMs"});
+               "programInformationAccess", "locale", "machine", "core", "host", "workpiece", "noise", "memberErrors", "library",
+               "operator", "timeLimitMs"});
     Scenario s;
     const auto has = [&](const char *k) { return o.contains(QString::fromLatin1(k)); };
     const auto at = [&](const char *k) { return o.value(QString::fromLatin1(k)); };
@@ -476,10 +476,44 @@ Scenario ScenarioFile::parse(const QByteArray &json)
     }
     if (has("core"))
         readCore(s, at("core"), f("core"));
-    if (has("host")) {
+    if (has("host") && at("host").isString()) {
+        if (text(at("host"), f("host")) != u"simulated")
+            fail(f("host"), QStringLiteral("expected a list of rules or \"simulated\""));
+        s.simulation = Scenario::Simulation{};
+    } else if (has("host")) {
         const QJsonArray rules = array(at("host"), f("host"));
         for (qsizetype i = 0; i < rules.size(); ++i)
             s.rules.push_back(rule(rules[i], element(f("host"), i)));
+    }
+    if ((has("workpiece") || has("noise")) && !s.simulation)
+        fail(f(has("workpiece") ? "workpiece" : "noise"), QStringLiteral("needs \"host\": \"simulated\""));
+    if (has("workpiece")) {
+        const QJsonObject w = object(at("workpiece"), f("workpiece"));
+        onlyKnown(w, f("workpiece"), {"feature", "probeRadius"});
+        if (w.contains(QStringLiteral("feature")))
+            s.simulation->feature = text(w.value(QStringLiteral("feature")), QStringLiteral("workpiece.feature"));
+        if (w.contains(QStringLiteral("probeRadius"))) {
+            s.simulation->probeRadius = number(w.value(QStringLiteral("probeRadius")), QStringLiteral("workpiece.probeRadius"));
+            if (!(s.simulation->probeRadius > 0))
+                fail(QStringLiteral("workpiece.probeRadius"), QStringLiteral("expected a radius above 0"));
+        }
+    }
+    if (has("noise")) {
+        const QJsonObject n = object(at("noise"), f("noise"));
+        onlyKnown(n, f("noise"), {"seed", "form", "probing"});
+        if (n.contains(QStringLiteral("seed")))
+            s.simulation->seed = uint64_t(integer(n.value(QStringLiteral("seed")), QStringLiteral("noise.seed"), 0,
+                                                  int64_t(1) << 52));
+        const auto micrometres = [&](const char *k, double &out) {
+            const QString key = QString::fromLatin1(k);
+            if (!n.contains(key))
+                return;
+            out = number(n.value(key), QStringLiteral("noise.") + key);
+            if (out < 0)
+                fail(QStringLiteral("noise.") + key, QStringLiteral("expected micrometres, 0 or more"));
+        };
+        micrometres("form", s.simulation->formMicrometres);
+        micrometres("probing", s.simulation->probingMicrometres);
     }
     if (has("memberErrors")) {
         const QJsonObject m = object(at("memberErrors"), f("memberErrors"));

@@ -22,6 +22,8 @@
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioMessageBox.h"
 #include "scenario/ScenarioWindow.h"
+#include "simhost/SimulatedHost.h"
+#include "simhost/Workpiece.h"
 #include "wizard/AgentProcess.h"
 
 #include <QAbstractEventDispatcher>
@@ -317,7 +319,7 @@ private:
     ScenarioClock m_clock;
     MessageCatalog m_catalog;
     ScriptedHost *m_host = nullptr;
-    std::shared_ptr<ScenarioWindow> m_window;
+    std::unique_ptr<ScenarioWindowDriver> m_driver;
     QObject m_context; // queued operator actions run on it
     std::vector<int> m_fired;
     int m_posts = 0;
@@ -368,14 +370,17 @@ void Run::play()
     // Numbers are shown and read with the scenario's separators, never the machine's.
     const NumberLocale::Scope numberLocale(NumberLocale(m_s.locale.isEmpty() ? QLocale::c() : QLocale(m_s.locale)));
 
-    AgentCollaborators collaborators = HeadlessAgentCollaborators();
+    AgentCollaborators collaborators =
+        m_options.collaborators ? m_options.collaborators() : HeadlessAgentCollaborators();
+    m_driver = m_options.windowDriver ? m_options.windowDriver() : MakeHeadlessWindowDriver();
+    if (auto keyPad = m_driver->keyPadFactory())
+        collaborators.keyPad = std::move(keyPad);
     collaborators.window = [this] {
-        auto window = std::make_shared<ScenarioWindow>();
-        window->onShow = [this] { m_started = true; };
-        window->onPageLoad = [this](int16_t page) { onPage(page); };
-        window->onCall = [this](const QString &name) { onWindowCall(name); };
-        m_window = window;
-        return window;
+        ScenarioWindowDriver::Hooks hooks;
+        hooks.onShow = [this] { m_started = true; };
+        hooks.onPageLoad = [this](int16_t page) { onPage(page); };
+        hooks.onCall = [this](const QString &name) { onWindowCall(name); };
+        return m_driver->createWindow(std::move(hooks));
     };
     const ScopedOverride<AgentCollaborators> composed(AgentProcess::collaborators(), collaborators);
     ScenarioMessageBox messages([this](const MessageBoxService::Message &m) { return onMessage(m); });
@@ -386,6 +391,22 @@ void Run::play()
     m_host = &host;
     host.setRecording(false);
     configureHost(host, m_s);
+    std::unique_ptr<sim::SimulatedHost> simulated;
+    if (m_s.simulation) {
+        sim::SimulatedHost::Options o;
+        o.feature = m_s.simulation->feature.isEmpty() ? sim::Workpiece::featureFor(m_s.command) : m_s.simulation->feature;
+        if (!sim::Workpiece::testBlock().find(o.feature))
+            throw ScenarioError(QStringLiteral("workpiece.feature"),
+                                o.feature.isEmpty() ? QStringLiteral("the command names no feature of the workpiece")
+                                                    : QStringLiteral("the workpiece has no feature \"%1\"").arg(o.feature));
+        o.probeRadius = m_s.simulation->probeRadius;
+        o.noise = sim::NoiseModel(m_s.simulation->seed, m_s.simulation->formMicrometres,
+                                  m_s.simulation->probingMicrometres);
+        for (const auto &[name, value] : m_s.machine)
+            if (name.compare(u"DCCAvailable", Qt::CaseInsensitive) == 0)
+                o.dcc = value.toBool();
+        simulated = std::make_unique<sim::SimulatedHost>(host, o);
+    }
     if (m_s.programInformation) {
         const QString path = dir.filePath(QStringLiteral("program.ini"));
         QFile file(path);
@@ -399,6 +420,7 @@ void Run::play()
             QFile::remove(path);
     }
     host.setTerminateOnAgentComplete(true);
+    m_driver->hostReady(host);
     host.transcriptLog().setListener([this](const HostTranscript::Entry &e, const AutomationError *error) {
         onHostEntry(e, error);
     });
@@ -432,8 +454,13 @@ void Run::play()
     Waiter::pump();
     QObject::disconnect(idle);
     host.transcriptLog().setListener({});
+    if (simulated) {
+        m_result.features = simulated->interpreter().features();
+        m_result.reports = simulated->interpreter().reports();
+        m_result.hostLog = simulated->interpreter().log();
+    }
     host.releaseAgent();
-    m_window.reset();
+    m_driver->release();
     m_host = nullptr;
 }
 
@@ -489,6 +516,12 @@ void Run::onHostEntry(const HostTranscript::Entry &e, const AutomationError *err
         return;
     }
     if (e.shape == Shape::Assignment && e.member == u"InstructionAccumulator") {
+        if (e.result && e.result->isArray()) {
+            QStringList block;
+            for (const Variant &v : e.result->array().elements())
+                block << v.toString();
+            m_result.instructionBlocks.push_back(block);
+        }
         transcript().add({{QStringLiteral("instructions"), Transcript::encode(e.result.value_or(Variant()))}});
         return;
     }
@@ -616,7 +649,9 @@ int16_t Run::onMessage(const MessageBoxService::Message &m)
             answer = t.answer;
         matched.push_back(i);
     }
-    const int16_t result = answer ? *answer : MessageBoxService::defaultResult(m.style);
+    // The box is shown and answered before its line is written, so the line gives the answer
+    // the agent got.
+    const int16_t result = m_driver->answerMessage(m, answer ? *answer : MessageBoxService::defaultResult(m.style));
     Fields f;
     if (const auto id = m_catalog.idOf(m.text))
         f.emplace_back(QStringLiteral("id"), Transcript::encode(int64_t(*id)));
@@ -683,8 +718,8 @@ void Run::perform(const Scenario::Action &action)
     const DispatchPtr vrd = AgentProcess::instance().featureLibrary();
     // What the operator cannot do is shown and skipped: a wizard that is gone, a disabled
     // Cancel button, offsets before the feature library exists.
-    const bool ignored = !a || a->Terminating() || !m_window
-                         || (action.kind == Kind::Cancel && !m_window->cancelEnabled())
+    const bool ignored = !a || a->Terminating() || !m_driver->hasWindow()
+                         || (action.kind == Kind::Cancel && !m_driver->cancelEnabled())
                          || ((action.kind == Kind::Offset || action.kind == Kind::Offset2) && !vrd)
                          || ((action.kind == Kind::Report || action.kind == Kind::Rename || action.kind == Kind::Cell)
                              && !(a && a->services().Report()));
@@ -696,10 +731,24 @@ void Run::perform(const Scenario::Action &action)
         return;
     QString member;
     try {
+        // The window's own controls first: what the operator does on screen.
+        if (m_driver->perform(action))
+            return;
         switch (action.kind) {
-        case Kind::Finish: m_window->pressFinish(); break;
-        case Kind::Repeat: m_window->pressRepeat(); break;
-        case Kind::Cancel: m_window->pressCancel(); break;
+        // A button the window shows disabled: the flag it would raise is the agent's public
+        // member, which the scenario's operator reaches as a host can.
+        case Kind::Finish:
+            member = QStringLiteral("Advance");
+            a->put(member, true);
+            break;
+        case Kind::Repeat:
+            member = QStringLiteral("Back");
+            a->put(member, true);
+            break;
+        case Kind::Cancel:
+            member = QStringLiteral("Cancel");
+            a->put(member, true);
+            break;
         case Kind::Axis:
             member = QStringLiteral("SetProbeCompType");
             a->call(member, Variant(int16_t(action.number)));
@@ -738,8 +787,8 @@ void Run::perform(const Scenario::Action &action)
             }
             break;
         case Kind::Qualify: {
-            const bool qualify = action.flag ? *action.flag : !m_window->QualifyOption();
-            m_window->setQualifyOption(qualify);
+            // The driver has already shown the choice on the window.
+            const bool qualify = m_driver->qualifyOption();
             member = QStringLiteral("QualifyPoint");
             a->put(member, Variant(qualify));
             break;

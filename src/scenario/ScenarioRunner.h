@@ -1,9 +1,16 @@
 #pragma once
 
 #include "scenario/Scenario.h"
+#include "scenario/ScenarioWindowDriver.h"
+#include "wizard/AgentProcess.h"
 #include "scenario/Transcript.h"
+#include "simhost/BuiltFeature.h"
+#include "simhost/CommandInterpreter.h"
 
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace quorvane {
 
@@ -12,6 +19,13 @@ namespace quorvane {
 struct ScenarioResult {
     Transcript transcript;
     bool hung = false;
+    // The part program: the instruction blocks the agent handed to the host, in order.
+    std::vector<QStringList> instructionBlocks;
+    // With a simulated host: its feature stack at the end (the last built on top), the reports
+    // it printed and what it logged (refused commands, prompts answered).
+    std::vector<sim::BuiltFeature> features;
+    std::vector<sim::PrintedReport> reports;
+    QStringList hostLog;
 };
 
 // Plays one scenario: composes the agent process headless exactly as the agent program does,
@@ -28,6 +42,11 @@ public:
         // has nothing to do but wait, this much passes.
         qint64 postCostMs = 1;
         qint64 idleStepMs = 10;
+        // The process's collaborators (none: the headless ones); the window is always the
+        // driver's.
+        std::function<AgentCollaborators()> collaborators;
+        // The window the operator acts on (none: the headless window).
+        std::function<std::unique_ptr<ScenarioWindowDriver>()> windowDriver;
     };
 
     ScenarioRunner(Scenario scenario, Options options);

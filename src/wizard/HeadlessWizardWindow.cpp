@@ -2,6 +2,7 @@
 
 #include "wizard/Agent.h"
 #include "platform/EventBoundary.h"
+#include "platform/ResStrings.h"
 
 namespace quorvane {
 
@@ -26,6 +27,9 @@ bool HeadlessWizardWindow::Initialize(const std::shared_ptr<Agent> &agent, const
         return false;
     m_agent = agent;
     m_step = 0;
+    // The caption names the feature, as the window on screen does; messages take it as title.
+    if (agent)
+        m_caption = FormatResString(41001, agent->state().feature.title);
     if (m_autoStart)
         m_timer.start(1);
     return true;

@@ -75,6 +75,39 @@ TEST(ScenarioRunner, ARegistryThatDoesNotImportIsAnErrorOfTheFile)
     }
 }
 
+TEST(ScenarioRunner, ASimulatedHostNeedsAFeatureOfItsWorkpiece)
+{
+    for (const char *json : {R"({"command": "POINT", "host": "simulated", "workpiece": {"feature": "gear"}})",
+                             R"({"command": "TORUS", "host": "simulated"})"}) {
+        try {
+            play(json);
+            ADD_FAILURE() << "accepted " << json;
+        } catch (const ScenarioError &e) {
+            EXPECT_EQ(e.field(), "workpiece.feature") << json;
+        }
+    }
+}
+
+TEST(ScenarioRunner, ASimulatedHostHandsBackItsFeaturesAndThePartProgram)
+{
+    const ScenarioResult r = playReportedPoint(QStringLiteral(R"(, "operator": [{"when": {"page": 7}, "do": ["finish"]}])"));
+    EXPECT_TRUE(r.features.empty()); // a scripted host has none
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    Scenario s = ScenarioFile::parse(R"({"command": "POINT", "programInformation": "", "host": "simulated",
+        "operator": [{"when": {"page": 7}, "do": ["finish"]}]})");
+    s.registryFiles << QStringLiteral(QUORVANE_SOURCE_STRINGS "/../settings/sample.reg");
+    s.registry = QStringLiteral("Windows Registry Editor Version 5.00\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Users\\Operator]\n");
+    const ScenarioResult simulated = ScenarioRunner(std::move(s), options).run();
+    ASSERT_EQ(simulated.features.size(), 1u);
+    EXPECT_EQ(simulated.features[0].name, QStringLiteral("_PNT1"));
+    ASSERT_FALSE(simulated.instructionBlocks.empty());
+    EXPECT_EQ(simulated.instructionBlocks.back().value(1), QStringLiteral("Measure_PNT1"));
+    ASSERT_EQ(simulated.reports.size(), 1u);
+    EXPECT_EQ(simulated.reports[0].featureName, QStringLiteral("_PNT1"));
+}
+
 TEST(ScenarioRunner, AnswersAreUsedInOrderAndTheLastRepeats)
 {
     const ScenarioResult r = play(R"({"command": "CIRCLE", "machine": {"DCCAvailable": true},

@@ -1,0 +1,153 @@
+// quorvane-host: the simulated CMM host. `--demo FEATURE` measures one feature of the simulated
+// workpiece without a person: the agent runs in this process with its headless window, the
+// operator's actions are scripted, and the part program the agent handed over and the results
+// the host printed are shown. Exit status: 0 the measurement completed, 1 it was cancelled or
+// the agent hung, 2 the command line is wrong.
+#include "scenario/ScenarioFile.h"
+#include "scenario/SimulatedDemo.h"
+#include "simhost/Workpiece.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+using namespace quorvane;
+
+constexpr int Completed = 0;
+constexpr int NotCompleted = 1;
+constexpr int Unusable = 2;
+
+void usage(FILE *to)
+{
+    std::fputs("Usage: quorvane-host --demo FEATURE [--seed N] [--strings DIR]\n\n"
+               "The simulated CMM host: a machine with a test block on its table, a probe and a\n"
+               "command interpreter that builds every feature from its touches with least-squares\n"
+               "fits. --demo measures one feature without a person, with the agent headless, and\n"
+               "prints the part program and the results.\n\n"
+               "FEATURE is a feature keyword: point, radialpoint, line, plane, circularplane,\n"
+               "offsetplane, circle, ellipse, sphere, cylinder, cone, stepcylinder, width.\n\n"
+               "Options:\n"
+               "  --demo FEATURE  measure FEATURE on the simulated workpiece\n"
+               "  --seed N        add form error (2 um) and probing noise (0.5 um), seeded with N;\n"
+               "                  without it the workpiece is exact\n"
+               "  --strings DIR   the string tables to use (default: the installed ones)\n"
+               "  --help          show this help\n"
+               "  --version       print the version\n\n"
+               "Exit status:\n"
+               "  0  the measurement completed\n"
+               "  1  it was cancelled or the agent hung\n"
+               "  2  the command line is wrong\n",
+               to);
+}
+
+int usageError(const QString &message)
+{
+    std::fprintf(stderr, "quorvane-host: %s\nTry 'quorvane-host --help'.\n", qPrintable(message));
+    return Unusable;
+}
+
+// The installed file (below share/quorvane beside the program's bin folder), else the source
+// tree's.
+QString installedOr(const QString &relative, const QString &probe, const QString &source)
+{
+    const QString installed =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quorvane/") + relative));
+    return QFileInfo::exists(installed + probe) ? installed : source;
+}
+
+void print(const QString &line) { std::printf("%s\n", qPrintable(line)); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-host"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        usage(stdout);
+        return Completed;
+    }
+    if (args == QStringList{QStringLiteral("--version")}) {
+        std::printf("quorvane-host %s\n", QUORVANE_VERSION);
+        return Completed;
+    }
+
+    SimulatedDemo::Options options;
+    options.stringsDirectory = installedOr(QStringLiteral("Bin"), QStringLiteral("/ENU41000.strings"),
+                                           QStringLiteral(QUORVANE_SOURCE_STRINGS));
+    options.sampleRegistryFile = installedOr(QStringLiteral("settings/sample.reg"), QString(),
+                                             QStringLiteral(QUORVANE_SOURCE_SETTINGS "/sample.reg"));
+    bool demo = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const auto value = [&](QString &out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == u"--demo") {
+            if (!value(options.keyword))
+                return usageError(QStringLiteral("option '--demo' needs a feature"));
+            demo = true;
+        } else if (a == u"--seed") {
+            bool ok = false;
+            if (!value(v) || (options.seed = v.toULongLong(&ok), !ok))
+                return usageError(QStringLiteral("option '--seed' needs a whole number"));
+        } else if (a == u"--strings") {
+            if (!value(options.stringsDirectory))
+                return usageError(QStringLiteral("option '--strings' needs a directory"));
+        } else if (a.startsWith(u'-')) {
+            return usageError(QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            return usageError(QStringLiteral("unexpected argument '%1'").arg(a));
+        }
+    }
+    if (!demo)
+        return usageError(QStringLiteral("nothing to do: give --demo FEATURE (this build has no window)"));
+    if (sim::Workpiece::featureFor(options.keyword).isEmpty())
+        return usageError(QStringLiteral("unknown feature '%1'").arg(options.keyword));
+
+    ScenarioResult result;
+    try {
+        result = SimulatedDemo::run(options);
+    } catch (const ScenarioError &e) {
+        std::fprintf(stderr, "quorvane-host: %s\n", qPrintable(e.text()));
+        return Unusable;
+    }
+
+    const QString feature = sim::Workpiece::featureFor(options.keyword);
+    print(QStringLiteral("Demo: %1, measured on the test block's %2 (%3, probe radius %4 mm)")
+              .arg(options.keyword.toUpper(), feature,
+                   options.seed ? QStringLiteral("noise seed %1").arg(*options.seed) : QStringLiteral("exact workpiece"))
+              .arg(options.probeRadius));
+    print(QString());
+    print(QStringLiteral("Part program:"));
+    for (const QStringList &block : result.instructionBlocks) {
+        print(QStringLiteral("  block %1").arg(block.value(0)));
+        for (qsizetype i = 1; i < block.size(); ++i)
+            print(QStringLiteral("    ") + block[i]);
+    }
+    print(QString());
+    print(QStringLiteral("Results:"));
+    for (const sim::PrintedReport &r : result.reports)
+        for (const QString &line : r.lines)
+            print(QStringLiteral("  ") + line);
+    if (!result.hostLog.isEmpty()) {
+        print(QString());
+        print(QStringLiteral("Host log:"));
+        for (const QString &line : result.hostLog)
+            print(QStringLiteral("  ") + line);
+    }
+    const bool completed = !result.hung && result.transcript.text().contains(R"({"complete": {"cancelled": false}})");
+    if (!completed)
+        std::fprintf(stderr, "quorvane-host: the measurement did not complete%s\n",
+                     result.hung ? " (the agent hung)" : "");
+    return completed ? Completed : NotCompleted;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Regenerates the pictures of docs/windows.md: the wizard's pages and a message box, in English
+# and German, with the touch-screen setting off and on, taken by the scenario runner on the real
+# window (offscreen). Run from the repository root after building quorvane-scenario:
+#   cmake --build build/default --target quorvane-scenario && scripts/windows-screenshots.sh
+set -euo pipefail
+
+build=${BUILD_DIR:-build/default}
+tool="$build/apps/quorvane-scenario/quorvane-scenario"
+out=docs/windows
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+[ -x "$tool" ] || { echo "windows-screenshots: build $tool first" >&2; exit 2; }
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+# scenario, the picture to keep (the step of the page, or "message"), its name in the docs
+shots=(
+  "drive-moves step1 remote"
+  "cell-edit step2 measure"
+  "cell-edit step7 results"
+  "host-off-plane step5 axis"
+  "host-off-circle step5 axis-inside-outside"
+  "offline-offset-plane step4 offsets"
+  "offline-offset-plane message message"
+  "keypad keypad keypad"
+)
+
+for language in 1033:en 1031:de; do
+  lcid=${language%%:*}
+  tag=${language##*:}
+  for touch in false true; do
+    for shot in "${shots[@]}"; do
+      read -r scenario step name <<<"$shot"
+      variant="$work/$scenario-$tag-$touch"
+      if [ ! -d "$variant" ]; then
+        # The scenario with the language and the touch-screen setting of this picture.
+        python3 - "$PWD/scenarios/$scenario.json" "$variant.json" "$lcid" "$touch" <<'PY'
+import json, os, sys
+source, target, lcid, touch = sys.argv[1:]
+if os.path.basename(source) == "keypad.json":
+    # The keypad as the host opens it through the agent, on the measure page of a circle.
+    source = os.path.join(os.path.dirname(source), "cell-edit.json")
+    s = json.load(open(source))
+    s["operator"] = [{"when": {"page": 2}, "do": [{"call": "KeyPad.GetDouble", "args": ["Offset 1", 2.5]}, "cancel"]}]
+else:
+    s = json.load(open(source))
+s["language"] = int(lcid)
+base = os.path.dirname(source)
+s["registryFiles"] = [os.path.normpath(os.path.join(base, f)) for f in s.get("registryFiles", [])]
+registry = s.get("registry", ["Windows Registry Editor Version 5.00"])
+if isinstance(registry, str):
+    registry = registry.splitlines()
+registry += ["", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]", '"Touchscreen"="%s"' % touch]
+s["registry"] = registry
+json.dump(s, open(target, "w"), indent=1)
+PY
+        # A host scripted in English may not understand every German prompt; the pages up to
+        # there are still taken.
+        "$tool" run "$variant.json" --window qt --screenshots "$variant" >/dev/null 2>&1 || true
+      fi
+      picture=$(ls "$variant"/*-"$step".png 2>/dev/null | head -1 || true)
+      touchName=$([ "$touch" = true ] && echo touch || echo mouse)
+      if [ -z "$picture" ]; then
+        echo "windows-screenshots: $scenario ($tag, touch $touch) showed no $step" >&2
+        continue
+      fi
+      cp "$picture" "$out/$tag-$touchName-$name.png"
+    done
+  done
+done
+ls "$out"

@@ -1,0 +1,82 @@
+#include "bus/AgentService.h"
+
+#include "automation/ClassRegistry.h"
+#include "bus/BusEndpoint.h"
+#include "bus/BusError.h"
+#include "platform/EventBoundary.h"
+
+#include <QDBusVirtualObject>
+
+namespace quorvane {
+
+class AgentService::Factory : public QDBusVirtualObject {
+public:
+    explicit Factory(AgentService &service) : m_service(service) {}
+
+    QString introspect(const QString &) const override
+    {
+        return QStringLiteral("  <interface name=\"%1\">\n"
+                              "    <method name=\"CreateObject\">\n"
+                              "      <arg name=\"progId\" type=\"s\" direction=\"in\"/>\n"
+                              "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
+                              "    </method>\n"
+                              "  </interface>\n")
+            .arg(QLatin1String(FactoryInterface));
+    }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.interface() == u"org.freedesktop.DBus.Introspectable")
+            return false;
+        QDBusMessage reply;
+        runGuarded("D-Bus CreateObject", [&] { reply = m_service.handle(message); });
+        if (message.isReplyRequired())
+            connection.send(reply.type() == QDBusMessage::InvalidMessage
+                                ? message.createErrorReply(QDBusError::InternalError, QStringLiteral("the call failed"))
+                                : reply);
+        return true;
+    }
+
+private:
+    AgentService &m_service;
+};
+
+AgentService::AgentService(BusEndpoint &endpoint, QStringList progIds, Creator create)
+    : m_endpoint(endpoint), m_progIds(std::move(progIds)), m_create(std::move(create)),
+      m_factory(std::make_unique<Factory>(*this))
+{
+    m_endpoint.connection().registerVirtualObject(QLatin1String(FactoryPath), m_factory.get());
+}
+
+AgentService::~AgentService()
+{
+    m_endpoint.connection().unregisterObject(QLatin1String(FactoryPath));
+}
+
+QDBusMessage AgentService::handle(const QDBusMessage &call)
+{
+    if ((!call.interface().isEmpty() && call.interface() != QLatin1String(FactoryInterface)) || call.member() != u"CreateObject")
+        return call.createErrorReply(QLatin1String(BusError::UnknownMethod),
+                                     QStringLiteral("No method %1.%2 at %3").arg(call.interface(), call.member(), call.path()));
+    if (call.signature() != u"s")
+        return call.createErrorReply(QLatin1String(BusError::InvalidArgs),
+                                     QStringLiteral("CreateObject takes (s), not (%1)").arg(call.signature()));
+    const QString progId = call.arguments().value(0).toString();
+    try {
+        if (!m_progIds.contains(progId, Qt::CaseInsensitive))
+            throw AutomationError(errors::CannotCreateObject, QStringLiteral("Quorvane.Agent"),
+                                  QStringLiteral("ActiveX component can't create object: %1 is not served here").arg(progId));
+        const DispatchPtr object = m_create ? m_create(progId) : createObject(progId);
+        if (!object)
+            AutomationError::raise(errors::CannotCreateObject, progId);
+        const QString peer = m_endpoint.peerToPeer() ? QString() : call.service();
+        const QDBusMessage reply = call.createReply(QVariant::fromValue(m_endpoint.exportObject(object, peer, true).path));
+        if (m_onCreated)
+            m_onCreated(peer);
+        return reply;
+    } catch (const AutomationError &e) {
+        return BusError::reply(call, e);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,324 @@
+#include "bus/BusEndpoint.h"
+
+#include "bus/BusError.h"
+#include "bus/ObjectReferences.h"
+#include "bus/RemoteObject.h"
+#include "bus/TypedInterface.h"
+#include "bus/VariantCodec.h"
+#include "platform/EventBoundary.h"
+#include "platform/Waiter.h"
+
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVirtualObject>
+
+namespace quorvane {
+
+namespace {
+
+const QString Source = QStringLiteral("Quorvane.Bus");
+const QString InvokeSignature = QStringLiteral("siav");
+constexpr int32_t OutOfMemory = 7;
+
+QString objectsPath() { return QLatin1String(BusEndpoint::ObjectsPath); }
+
+QString introspectionHeader()
+{
+    return QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n");
+}
+
+QString genericInterfaceXml()
+{
+    return QStringLiteral("  <interface name=\"%1\">\n"
+                          "    <method name=\"Invoke\">\n"
+                          "      <arg name=\"member\" type=\"s\" direction=\"in\"/>\n"
+                          "      <arg name=\"kind\" type=\"i\" direction=\"in\"/>\n"
+                          "      <arg name=\"args\" type=\"av\" direction=\"in\"/>\n"
+                          "      <arg name=\"result\" type=\"v\" direction=\"out\"/>\n"
+                          "      <arg name=\"args\" type=\"av\" direction=\"out\"/>\n"
+                          "    </method>\n"
+                          "    <method name=\"Release\"/>\n"
+                          "  </interface>\n")
+        .arg(QLatin1String(BusEndpoint::Interface));
+}
+
+} // namespace
+
+// The exported tree: every call below /org/quorvane/objects comes here.
+class BusEndpoint::Exporter : public QDBusVirtualObject {
+public:
+    explicit Exporter(BusEndpoint &endpoint) : m_endpoint(endpoint) {}
+
+    QString introspect(const QString &path) const override
+    {
+        if (path == objectsPath())
+            return {};
+        return genericInterfaceXml();
+    }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        QDBusMessage reply;
+        runGuarded("D-Bus call", [&] { reply = m_endpoint.handleObjectCall(message); });
+        if (!message.isReplyRequired() || message.isDelayedReply())
+            return true;
+        if (reply.type() == QDBusMessage::InvalidMessage)
+            reply = message.createErrorReply(QDBusError::InternalError, QStringLiteral("the call failed"));
+        connection.send(reply);
+        return true;
+    }
+
+private:
+    BusEndpoint &m_endpoint;
+};
+
+// The references of one call, from and to one peer.
+class BusEndpoint::PeerReferences : public ObjectReferences {
+public:
+    PeerReferences(BusEndpoint &endpoint, QString peer) : m_endpoint(endpoint), m_peer(std::move(peer)) {}
+
+    BusObjectRef exportObject(const DispatchPtr &object) override
+    {
+        // A proxy goes back as the reference it stands for.
+        if (const auto *remote = dynamic_cast<const RemoteObject *>(object.get()); remote && remote->endpoint() == &m_endpoint) {
+            const QString name = m_endpoint.peerToPeer() ? QLatin1String(ReceiverName) : remote->busName();
+            return {name, QDBusObjectPath(remote->path())};
+        }
+        return m_endpoint.exportObject(object, m_peer);
+    }
+
+    DispatchPtr resolve(const BusObjectRef &reference) override { return m_endpoint.resolve(reference, m_peer); }
+
+private:
+    BusEndpoint &m_endpoint;
+    QString m_peer;
+};
+
+BusEndpoint::BusEndpoint(QDBusConnection connection, bool peerToPeer, BusTimeouts timeouts)
+    : m_connection(std::move(connection)), m_peerToPeer(peerToPeer), m_timeouts(timeouts),
+      m_exporter(std::make_unique<Exporter>(*this))
+{
+    buswire::registerTypes();
+    m_connection.registerVirtualObject(objectsPath(), m_exporter.get(), QDBusConnection::SubPath);
+    if (!m_peerToPeer) {
+        m_watcher = new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString &peer) { peerLeft(peer); });
+    } else {
+        // The connection's end is the peer's leaving.
+        m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                             QStringLiteral("Disconnected"), this, SLOT(onDisconnected()));
+    }
+}
+
+BusEndpoint::~BusEndpoint()
+{
+    m_connection.unregisterObject(objectsPath(), QDBusConnection::UnregisterTree);
+}
+
+QString BusEndpoint::localName() const
+{
+    return m_peerToPeer ? QString() : m_connection.baseService();
+}
+
+BusObjectRef BusEndpoint::exportObject(const DispatchPtr &object, const QString &peer, bool created)
+{
+    const auto key = std::make_pair(static_cast<const Dispatch *>(object.get()), peer);
+    if (const auto it = m_paths.find(key); it != m_paths.end()) {
+        Export &e = m_exports.at(it->second);
+        ++e.references;
+        e.created = e.created || created;
+        return {localName(), QDBusObjectPath(it->second)};
+    }
+    const QString path = objectsPath() + QStringLiteral("/%1").arg(m_nextId++);
+    m_exports[path] = Export{object, peer, 1, created};
+    m_paths[key] = path;
+    if (m_watcher && !m_watcher->watchedServices().contains(peer))
+        m_watcher->addWatchedService(peer);
+    return {localName(), QDBusObjectPath(path)};
+}
+
+DispatchPtr BusEndpoint::resolve(const BusObjectRef &reference, const QString &peer)
+{
+    const QString path = reference.path.path();
+    const bool ours = reference.busName == QLatin1String(ReceiverName)
+                      || (!m_peerToPeer && !reference.busName.isEmpty() && reference.busName == localName());
+    if (ours) {
+        const auto it = m_exports.find(path);
+        if (it == m_exports.end() || it->second.peer != peer)
+            throw AutomationError(errors::ObjectNotSet, Source,
+                                  QStringLiteral("Object variable not set: no object %1 was handed to the caller").arg(path));
+        return it->second.object;
+    }
+    return remoteObject(reference.busName.isEmpty() ? peer : reference.busName, path);
+}
+
+DispatchPtr BusEndpoint::remoteObject(const QString &busName, const QString &path)
+{
+    return std::make_shared<RemoteObject>(*this, busName, path);
+}
+
+QDBusMessage BusEndpoint::callAndWait(const QDBusMessage &call, int timeoutMs)
+{
+    QDBusPendingCall pending = m_connection.asyncCall(call, timeoutMs);
+    QDBusPendingCallWatcher watcher(pending);
+    bool done = pending.isFinished();
+    connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher, [&done] { done = true; });
+    Waiter::waitUntil([&] { return done; });
+    return pending.reply();
+}
+
+Variant BusEndpoint::invokeRemote(const QString &busName, const QString &path, const QString &member, InvokeFlags kinds,
+                                  std::span<Variant> args)
+{
+    PeerReferences references(*this, busName);
+    QDBusMessage call = QDBusMessage::createMethodCall(busName, path, QLatin1String(Interface), QStringLiteral("Invoke"));
+    call << member << int(kinds) << QVariant::fromValue(VariantCodec::encodeList(args, references));
+    // The endpoint can go while the call waits (its connection closed in a callback).
+    const QPointer<BusEndpoint> alive(this);
+    const QDBusMessage reply = callAndWait(call, m_timeouts.invokeMs);
+    if (!alive)
+        throw AutomationError(BusError::ServerUnavailable, Source,
+                              QStringLiteral("The remote server is unavailable (the connection is closed)"));
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw BusError::fromReply(reply);
+    const QVariantList out = reply.arguments();
+    if (reply.signature() != u"vav")
+        throw AutomationError(errors::TypeMismatch, Source, QStringLiteral("Type mismatch: the answer has the signature \"%1\"").arg(reply.signature()));
+    const Variant result = VariantCodec::decode(out[0].value<QDBusVariant>().variant(), references);
+    std::vector<Variant> written = VariantCodec::decodeList(out[1], references);
+    if (written.size() == args.size())
+        std::move(written.begin(), written.end(), args.begin());
+    return result;
+}
+
+void BusEndpoint::releaseRemote(const QString &busName, const QString &path)
+{
+    if (!m_connection.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(busName, path, QLatin1String(Interface), QStringLiteral("Release"));
+    call.setAutoStartService(false);
+    m_connection.send(call);
+}
+
+QDBusMessage BusEndpoint::handleObjectCall(const QDBusMessage &call)
+{
+    const QString peer = m_peerToPeer ? QString() : call.service();
+    if (call.interface() == u"org.freedesktop.DBus.Introspectable" && call.member() == u"Introspect") {
+        const QString path = call.path();
+        QString xml = introspectionHeader() + QStringLiteral("<node>\n");
+        if (path == objectsPath()) {
+            for (const auto &[child, e] : m_exports)
+                if (e.peer == peer)
+                    xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(child.mid(objectsPath().size() + 1));
+        } else if (const auto it = m_exports.find(path); it != m_exports.end()) {
+            xml += m_exporter->introspect(path) + TypedInterface::introspection(*it->second.object);
+        }
+        xml += QStringLiteral("</node>\n");
+        return call.createReply(xml);
+    }
+    const auto it = m_exports.find(call.path());
+    if (it == m_exports.end())
+        return call.createErrorReply(QLatin1String(BusError::UnknownObject), QStringLiteral("No object at %1").arg(call.path()));
+    if (it->second.peer != peer)
+        return call.createErrorReply(QLatin1String(BusError::AccessDenied),
+                                     QStringLiteral("%1 belongs to another peer").arg(call.path()));
+    if (TypedInterface::handles(call)) {
+        const DispatchPtr object = it->second.object; // kept alive through the call
+        PeerReferences references(*this, peer);
+        return TypedInterface::handle(call, *object, references);
+    }
+    if (!call.interface().isEmpty() && call.interface() != QLatin1String(Interface))
+        return call.createErrorReply(QLatin1String(BusError::UnknownMethod),
+                                     QStringLiteral("No interface %1 at %2").arg(call.interface(), call.path()));
+    if (call.member() == u"Release") {
+        if (--it->second.references <= 0) {
+            const Export gone = it->second;
+            m_paths.erase(std::make_pair(static_cast<const Dispatch *>(gone.object.get()), gone.peer));
+            m_exports.erase(it);
+            dropped();
+        }
+        return call.createReply();
+    }
+    if (call.member() == u"Invoke") {
+        const DispatchPtr object = it->second.object; // kept alive through the call
+        return invoke(call, object, peer);
+    }
+    return call.createErrorReply(QLatin1String(BusError::UnknownMethod),
+                                 QStringLiteral("No method %1 in %2").arg(call.member(), QLatin1String(Interface)));
+}
+
+QDBusMessage BusEndpoint::invoke(const QDBusMessage &call, const DispatchPtr &object, const QString &peer)
+{
+    if (call.signature() != InvokeSignature)
+        return call.createErrorReply(QLatin1String(BusError::InvalidArgs),
+                                     QStringLiteral("Invoke takes (%1), not (%2)").arg(InvokeSignature, call.signature()));
+    const QVariantList in = call.arguments();
+    const QString member = in[0].toString();
+    const int kinds = in[1].toInt();
+    if (kinds <= 0 || kinds > 15)
+        return call.createErrorReply(QLatin1String(BusError::InvalidArgs), QStringLiteral("No call kind %1").arg(kinds));
+    PeerReferences references(*this, peer);
+    std::vector<Variant> args;
+    try {
+        args = VariantCodec::decodeList(in[2], references);
+    } catch (const AutomationError &e) {
+        return call.createErrorReply(QLatin1String(e.number() == OutOfMemory ? BusError::LimitsExceeded : BusError::InvalidArgs),
+                                     e.description());
+    }
+    // The arguments go back as the member left them: only by-reference parameters can change.
+    Variant result;
+    try {
+        result = object->invokeByName(member, InvokeFlags(kinds), args);
+    } catch (const AutomationError &e) {
+        return BusError::reply(call, e);
+    } catch (const std::exception &e) {
+        return BusError::reply(call, AutomationError(errors::Internal, object->errorSource(), QString::fromUtf8(e.what())));
+    }
+    try {
+        QDBusMessage reply = call.createReply();
+        reply << QVariant::fromValue(VariantCodec::encode(result, references))
+              << QVariant::fromValue(VariantCodec::encodeList(args, references));
+        return reply;
+    } catch (const AutomationError &e) {
+        return BusError::reply(call, e);
+    }
+}
+
+void BusEndpoint::peerLeft(const QString &peer)
+{
+    std::vector<Export> gone;
+    for (auto it = m_exports.begin(); it != m_exports.end();) {
+        if (it->second.peer == peer) {
+            gone.push_back(it->second);
+            m_paths.erase(std::make_pair(static_cast<const Dispatch *>(it->second.object.get()), peer));
+            it = m_exports.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_watcher)
+        m_watcher->removeWatchedService(peer);
+    // What the peer created ends as if the peer had ended it.
+    for (const Export &e : gone)
+        if (e.created && e.object->idOfName(u"Terminate", CallFlags) != 0)
+            runGuarded("terminate after the peer left", [&] { e.object->call(u"Terminate"); });
+    gone.clear();
+    if (m_onPeerGone)
+        m_onPeerGone(peer);
+    dropped();
+}
+
+void BusEndpoint::onDisconnected()
+{
+    peerLeft(QString());
+}
+
+void BusEndpoint::dropped()
+{
+    if (m_exports.empty() && m_onEmpty)
+        m_onEmpty();
+}
+
+} // namespace quorvane

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "automation/Dispatch.h"
+#include "bus/BusTimeouts.h"
+#include "bus/BusWire.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+
+class QDBusServiceWatcher;
+
+namespace quorvane {
+
+// Automation objects over one D-Bus connection, both ways: objects of ours are exported below
+// /org/quorvane/objects with the generic interface org.quorvane.Automation (Invoke, Release),
+// each callable only by the one peer it was handed to; objects of a peer are reached through
+// RemoteObject proxies whose calls wait in the event loop, so a peer can call us back while
+// our call to it is in flight. On a bus, peers are unique names and a peer that leaves the bus
+// loses its objects; on a peer-to-peer connection there is one peer, and it leaves when the
+// connection closes.
+class BusEndpoint : public QObject {
+    Q_OBJECT
+public:
+    static constexpr char ObjectsPath[] = "/org/quorvane/objects";
+    static constexpr char Interface[] = "org.quorvane.Automation";
+    // In a reference sent over a peer-to-peer connection, the receiver's own object (a bus
+    // names it by the receiver's unique name; a connection without a bus has no names).
+    static constexpr char ReceiverName[] = ".";
+
+    BusEndpoint(QDBusConnection connection, bool peerToPeer, BusTimeouts timeouts = {});
+    ~BusEndpoint() override;
+    BusEndpoint(const BusEndpoint &) = delete;
+    BusEndpoint &operator=(const BusEndpoint &) = delete;
+
+    QDBusConnection &connection() { return m_connection; }
+    bool peerToPeer() const { return m_peerToPeer; }
+    const BusTimeouts &timeouts() const { return m_timeouts; }
+    // Our unique name on the bus (empty peer to peer).
+    QString localName() const;
+
+    // Makes `object` callable by `peer` and returns its reference. The same object handed to
+    // the same peer again keeps its path and counts one reference more; each Release drops one.
+    // `created`: the peer created it (it is terminated when the peer leaves).
+    BusObjectRef exportObject(const DispatchPtr &object, const QString &peer, bool created = false);
+    // The object a reference from `peer` names: one of ours handed to that peer, or a proxy.
+    DispatchPtr resolve(const BusObjectRef &reference, const QString &peer);
+    // A proxy for the object at `path` of `busName` (empty: the peer of a peer-to-peer link).
+    DispatchPtr remoteObject(const QString &busName, const QString &path);
+    std::size_t exportCount() const { return m_exports.size(); }
+
+    // Called when a peer left and its objects were dropped (after Terminate of those it created).
+    void setOnPeerGone(std::function<void(const QString &peer)> handler) { m_onPeerGone = std::move(handler); }
+    // Called when the last exported object is gone.
+    void setOnEmpty(std::function<void()> handler) { m_onEmpty = std::move(handler); }
+
+    // Sends `call` and waits for its answer in the event loop (see Waiter).
+    QDBusMessage callAndWait(const QDBusMessage &call, int timeoutMs);
+    // Invoke on a peer's object; raises the AutomationError the peer raised, 462 when the peer
+    // cannot be reached.
+    Variant invokeRemote(const QString &busName, const QString &path, const QString &member, InvokeFlags kinds,
+                         std::span<Variant> args);
+    void releaseRemote(const QString &busName, const QString &path);
+
+    // Handles a call to one of our objects (the exported tree's entry point).
+    QDBusMessage handleObjectCall(const QDBusMessage &call);
+
+private slots:
+    void onDisconnected();
+
+private:
+    class Exporter;
+    class PeerReferences;
+    struct Export {
+        DispatchPtr object;
+        QString peer;
+        int references = 0;
+        bool created = false;
+    };
+
+    QDBusMessage invoke(const QDBusMessage &call, const DispatchPtr &object, const QString &peer);
+    void peerLeft(const QString &peer);
+    void dropped();
+
+    QDBusConnection m_connection;
+    bool m_peerToPeer;
+    BusTimeouts m_timeouts;
+    std::unique_ptr<Exporter> m_exporter;
+    QDBusServiceWatcher *m_watcher = nullptr; // a child of this
+    std::map<QString, Export> m_exports;      // by path
+    std::map<std::pair<const Dispatch *, QString>, QString> m_paths; // (object, peer) -> path
+    uint64_t m_nextId = 1;
+    std::function<void(const QString &)> m_onPeerGone;
+    std::function<void()> m_onEmpty;
+};
+
+} // namespace quorvane

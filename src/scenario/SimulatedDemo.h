@@ -1,0 +1,35 @@
+#pragma once
+
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quorvane {
+
+// One feature measured on the simulated host without a person: the agent composed headless as
+// the agent program composes it, and the operator's actions scripted as a newcomer would take
+// them (touch until the feature has its points, choose the side the workpiece shows on the axis
+// page, accept the results). With a seed the workpiece has form error and probing noise.
+class SimulatedDemo {
+public:
+    struct Options {
+        QString keyword;               // "CIRCLE", "STEPCYLINDER", ...
+        std::optional<uint64_t> seed;  // none: the exact workpiece
+        double probeRadius = 1.0;
+        std::optional<int> touches;    // the operator raises the points needed to this many
+        QString stringsDirectory;
+        QString sampleRegistryFile;    // the shipped sample settings (report layout, schemes)
+    };
+
+    // The scenario of the demo; throws ScenarioError for a keyword the workpiece has no
+    // feature for.
+    static Scenario scenario(const Options &options);
+    static ScenarioResult run(const Options &options);
+    // The keywords the demo measures, one per feature kind.
+    static QStringList keywords();
+};
+
+} // namespace quorvane

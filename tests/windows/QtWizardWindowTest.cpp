@@ -1,0 +1,372 @@
+#include "windows/QtWizardWindow.h"
+
+#include "platform/Help.h"
+#include "platform/ScreenMetrics.h"
+#include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioRunner.h"
+#include "scenario/gui/QtWindowDriver.h"
+#include "ui/ScreenRes.h"
+#include "windows/PictureButton.h"
+#include "wizard/Agent.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace quorvane {
+namespace {
+
+TEST(QtWizardWindow, GraphicTypeOfTheKeyword)
+{
+    const std::pair<const char *, int16_t> cases[] = {
+        {"", 0},           {"POINT", 0},          {"axialpoint", 0},    {"AXIAL_POINT", 0},
+        {"LINE", 1},       {"plane", 2},          {"CIRCLE", 3},        {"ELLIPSE", 4},
+        {"CYLINDER", 5},   {"SPHERE", 6},         {"CONE", 7},          {"WIDTH", 8},
+        {"OFFSET_PLANE", 9}, {"STEP_CYLINDER", 10}, {"CircularPlane", 11}, {"RADIAL_POINT", 12},
+        {"SLOT", -1}};
+    for (const auto &[keyword, type] : cases)
+        EXPECT_EQ(QtWizardWindow::graphicTypeOf(QString::fromLatin1(keyword)), type) << keyword;
+}
+
+TEST(QtWizardWindow, DirectionIndexOfTheProbeCompensation)
+{
+    const std::pair<const char *, int16_t> cases[] = {
+        {"+x", 0}, {"npr,0,0", 0}, {"-X", 1}, {"pr,0,0", 1}, {"+y", 2}, {"0,npr,0", 2}, {"-y", 3}, {"0,pr,0", 3},
+        {"+z", 4}, {"0,0,npr", 4}, {"-z", 5}, {"0,0,pr", 5}, {"int", 0}, {"rpr", 0}, {"ext", 1}, {"rnpr", 1},
+        {"off", 0}, {"", 0}};
+    for (const auto &[token, index] : cases)
+        EXPECT_EQ(QtWizardWindow::directionIndexOf(QString::fromLatin1(token)), index) << token;
+}
+
+// What the window looked like at one page of a run.
+struct PageView {
+    int16_t page = 0;
+    int32_t helpContext = 0;
+    bool finishEnabled = false;
+    bool repeatVisible = false;
+    QString title;
+};
+
+// Plays a shipped scenario on the real window at a screen width, with touch mode on or off, and
+// hands the window to `look` at every page.
+void play(const QString &name, int width, bool touch, const std::function<void(QtWizardWindow &, int16_t)> &look)
+{
+    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/") + name + QStringLiteral(".json"));
+    scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"Touchscreen\"=\"%1\"\n")
+                             .arg(touch ? QStringLiteral("true") : QStringLiteral("false"));
+    const ScreenMetrics::Scope screen(ScreenMetrics{width, width * 3 / 4, 15, 15});
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [look] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = look;
+        return driver;
+    };
+    const ScenarioResult result = ScenarioRunner(scenario, options).run();
+    ASSERT_FALSE(result.hung);
+}
+
+struct Geometry {
+    int width;
+    bool touch;
+};
+
+class FrameLayout : public ::testing::TestWithParam<Geometry> {};
+
+// The toolbar right-aligned with 45 twips between Help, Cancel and Finish and 225 before Repeat;
+// the page area right of the banner, 10 pixels apart, up to 5 pixels from the right edge.
+TEST_P(FrameLayout, ToolbarAndPagesInTwips)
+{
+    const Geometry g = GetParam();
+    int pages = 0;
+    play(QStringLiteral("drive-moves"), g.width, g.touch, [&](QtWizardWindow &w, int16_t) {
+        ++pages;
+        const TwipsMapping &m = w.mapping();
+        EXPECT_EQ(w.width(), g.width);
+        EXPECT_EQ(w.touchScreenMode(), g.touch);
+        const auto button = [&](const char *name) { return w.findChild<QPushButton *>(QString::fromLatin1(name)); };
+        const double bw = w.scaling()->cmdButtonWidth();
+        const auto *toolbar = w.findChild<QWidget *>(QStringLiteral("picToolbar"));
+        EXPECT_EQ(toolbar->geometry().bottom(), w.height() - 1);
+        EXPECT_EQ(toolbar->width(), w.width());
+        const double x = m.width(*toolbar) - bw - 45;
+        const double tolerance = m.twipsPerPixelX();
+        EXPECT_NEAR(m.left(*button("cmdHelp")), x, tolerance);
+        EXPECT_NEAR(m.left(*button("cmdCancel")), x - bw - 45, tolerance);
+        EXPECT_NEAR(m.left(*button("cmdFinish")), x - 2 * bw - 90, tolerance);
+        EXPECT_NEAR(m.left(*button("cmdRepeat")), x - 3 * bw - 315, tolerance);
+        EXPECT_EQ(button("cmdHelp")->y(), 5);
+        EXPECT_NEAR(m.width(*button("cmdHelp")), bw, tolerance);
+        const auto *banner = w.findChild<QWidget *>(QStringLiteral("picWizard"));
+        const QWidget *page = w.page(w.currentPage());
+        EXPECT_EQ(page->x(), banner->geometry().right() + 1 + 10);
+        EXPECT_NEAR(page->geometry().right() + 1, w.width() - 5, 1);
+        EXPECT_LE(page->geometry().bottom(), toolbar->y());
+        // Every control of the page lies inside it.
+        for (const QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) {
+                EXPECT_TRUE(page->rect().contains(child->geometry())) << qPrintable(child->objectName());
+            }
+    });
+    EXPECT_EQ(pages, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameLayout,
+                         ::testing::Values(Geometry{800, false}, Geometry{800, true}, Geometry{1024, false},
+                                           Geometry{1024, true}, Geometry{1280, false}, Geometry{1280, true}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.width) + (info.param.touch ? "Touch" : "Mouse");
+                         });
+
+// Each step's page, help context and toolbar state.
+TEST(QtWizardWindowPages, PageHelpAndToolbarByStep)
+{
+    std::map<int16_t, PageView> seen;
+    const auto record = [&](QtWizardWindow &w, int16_t step) {
+        seen[step] = {w.currentPage(), w.helpContext(), w.findChild<QPushButton *>(QStringLiteral("cmdFinish"))->isEnabled(),
+                      w.findChild<QPushButton *>(QStringLiteral("cmdRepeat"))->isVisible(),
+                      w.findChild<QLabel *>(QStringLiteral("lblPageTitle"))->text()};
+    };
+    play(QStringLiteral("drive-moves"), 1024, false, record);
+    play(QStringLiteral("host-off-circle"), 1024, false, record);
+    play(QStringLiteral("offline-offset-plane"), 1024, false, record);
+    const std::tuple<int16_t, int16_t, int32_t, bool, bool> expected[] = {
+        // step, page, help context, Finish enabled, Repeat visible
+        {1, 4, 30041, true, false}, {2, 0, 30042, false, false}, {4, 3, 30043, true, false},
+        {5, 2, 30043, true, false}, {7, 1, 30044, true, true}};
+    for (const auto &[step, page, help, finish, repeat] : expected) {
+        ASSERT_TRUE(seen.count(step)) << step;
+        EXPECT_EQ(seen[step].page, page) << step;
+        EXPECT_EQ(seen[step].helpContext, help) << step;
+        EXPECT_EQ(seen[step].finishEnabled, finish) << step;
+        EXPECT_EQ(seen[step].repeatVisible, repeat) << step;
+        EXPECT_FALSE(seen[step].title.startsWith(u'[')) << step;
+    }
+}
+
+// The grid: one row per selected result row, six columns of width W / 7 after the row titles,
+// nine rows between the heading and the graphic; editable nominals and tolerances, read-only
+// actuals and deviations.
+TEST(QtWizardWindowResults, GridLayoutAndCells)
+{
+    bool checked = false;
+    play(QStringLiteral("cell-edit"), 1024, false, [&](QtWizardWindow &w, int16_t step) {
+        if (step != 7)
+            return;
+        checked = true;
+        const TwipsMapping &m = w.mapping();
+        const auto &cells = w.resultCells();
+        ASSERT_EQ(cells.size(), 18u); // X, Y, DI
+        ASSERT_EQ(w.rowTitles().size(), 3u);
+        EXPECT_EQ(w.rowTitles()[2]->text(), u"DI:");
+        const double W = m.width(*w.page(QtWizardWindow::ResultsPage));
+        const double cw = std::floor(W / 7);
+        const double top0 = cells[0]->y() * double(m.twipsPerPixelY());
+        const auto *graph = w.findChild<QWidget *>(QStringLiteral("picGraph"));
+        const double rp = std::floor((m.top(*graph) - top0) / 9);
+        for (int k = 0; k < 18; ++k) {
+            const int i = k / 6, j = k % 6;
+            EXPECT_NEAR(m.left(*cells[std::size_t(k)]), cw * (j + 1) + 15, m.twipsPerPixelX()) << k;
+            EXPECT_NEAR(m.top(*cells[std::size_t(k)]), top0 + rp * i, m.twipsPerPixelY()) << k;
+            EXPECT_NEAR(m.width(*cells[std::size_t(k)]), cw - 75, m.twipsPerPixelX()) << k;
+        }
+        // Columns: actual, nominal, plus, minus, deviation, out of tolerance.
+        const bool editable[] = {false, true, true, true, false, false};
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(!cells[std::size_t(12 + j)]->isReadOnly(), editable[j]) << j;
+        EXPECT_EQ(cells[12]->text(), u"20.004");
+        EXPECT_EQ(w.columnTitles()[0]->x(), cells[0]->x());
+    });
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// Plays a scenario on the real window and does `act` once, on the first showing of a page.
+ScenarioResult playActing(const QString &name, int16_t atStep, const std::function<void(QtWizardWindow &)> &act)
+{
+    const Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/") + name + QStringLiteral(".json"));
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [act, atStep] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = [act, atStep, done = false](QtWizardWindow &w, int16_t step) mutable {
+            if (step == atStep && !done) {
+                done = true;
+                act(w);
+            }
+        };
+        return driver;
+    };
+    return ScenarioRunner(scenario, options).run();
+}
+
+// The operator's close box is Cancel and leaves the window open; Esc is Cancel too.
+TEST(QtWizardWindowKeys, CloseBoxAndEscapeAreCancel)
+{
+    for (const bool closeBox : {true, false}) {
+        // On the results page, once the agent waits for the operator.
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+            QTimer::singleShot(0, &w, [&w, closeBox] {
+                if (closeBox) {
+                    QCloseEvent close;
+                    QSpontaneKeyEvent::setSpontaneous(&close);
+                    qApp->notify(&w, &close);
+                    EXPECT_FALSE(close.isAccepted());
+                } else {
+                    QTest::keyClick(&w, Qt::Key_Escape);
+                }
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_TRUE(w.agent()->requests().Cancel);
+            });
+        });
+        EXPECT_TRUE(result.transcript.text().contains("{\"complete\": {\"cancelled\": true}}")) << closeBox;
+    }
+}
+
+// Help without a help file says so in a critical message titled with the window's caption;
+// F1 is the Help button.
+TEST(QtWizardWindowKeys, HelpWithoutAHelpFile)
+{
+    for (const bool f1 : {false, true}) {
+        QString caption;
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 2, [&](QtWizardWindow &w) {
+            caption = w.Caption();
+            EXPECT_FALSE(w.helpAvailable());
+            w.activateWindow();
+            if (f1)
+                QTest::keyClick(&w, Qt::Key_F1);
+            else
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+        });
+        const QByteArray text = result.transcript.text();
+        EXPECT_TRUE(text.contains("\"id\": 41013")) << f1;
+        EXPECT_TRUE(text.contains("\"style\": 16")) << f1;
+        EXPECT_TRUE(text.contains(("\"title\": \"" + caption + "\"").toUtf8())) << f1;
+    }
+}
+
+
+// The points-needed box: a count between the feature's default and 25 becomes the agent's, one
+// outside shows the range message (critical, titled 41063) and leaves the agent as it was.
+TEST(QtWizardWindowMeasure, PointsNeededRange)
+{
+    for (const auto &[typed, accepted] : {std::pair{"6", true}, std::pair{"26", false}, std::pair{"2", false}}) {
+        int32_t needed = 0;
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 2, [&, typed = typed](QtWizardWindow &w) {
+            auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtNeeded"));
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            needed = w.agent()->state().feature.pointsNeeded;
+        });
+        const QByteArray text = result.transcript.text();
+        EXPECT_EQ(text.contains("\"titleId\": 41063"), !accepted) << typed;
+        EXPECT_EQ(needed, accepted ? 6 : 4) << typed;
+    }
+}
+
+
+// A corrected nominal typed into the grid goes to the host's data array and is recomputed there
+// ("DT" with the data index, and "DT 9" for a position or size row); the host's answer comes back
+// into the grid.
+TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
+{
+    QString shown;
+    const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+        QApplication::setActiveWindow(&w);
+        QLineEdit *nominal = w.resultCells()[13]; // row DI, column N
+        nominal->setFocus();
+        nominal->selectAll();
+        QTest::keyClicks(nominal, QStringLiteral("20.01"));
+        w.findChild<QCheckBox *>(QStringLiteral("chkReport"))->setFocus(); // leaving the cell commits it
+        shown = nominal->text();
+    });
+    const QByteArray text = result.transcript.text();
+    const qsizetype written = text.indexOf("{\"core\": \"s\", \"indexes\": [5, 1], \"value\": 20.01}");
+    const qsizetype dt5 = text.indexOf("{\"post\": \"DT 5\", \"report\": true}\n{\"post\": \"DT 9\"");
+    ASSERT_GE(written, 0) << text.constData();
+    EXPECT_GT(dt5, written) << text.constData();
+    EXPECT_EQ(shown, u"20.010");
+}
+
+
+// With a help file installed, Help opens the topic of the page: 30042 for the measure page,
+// 30044 for the results.
+TEST(QtWizardWindowKeys, HelpOpensThePagesTopic)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("Bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_HELP "/HalvoENU.html"), install.filePath(QStringLiteral("Bin/HalvoENU.html"))));
+    RecordingHelpViewer viewer;
+    const HelpViewer::Scope help(viewer);
+    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.json"));
+    scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"InstallDirectory\"=\"%1\"\n")
+                             .arg(QDir::toNativeSeparators(install.path()));
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    options.windowDriver = [] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = [](QtWizardWindow &w, int16_t step) {
+            if (step == 2 || step == 7) {
+                EXPECT_TRUE(w.helpAvailable());
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+            }
+        };
+        return driver;
+    };
+    ScenarioRunner(scenario, options).run();
+    ASSERT_EQ(viewer.requests().size(), 2u);
+    EXPECT_EQ(viewer.requests()[0].context, 30042);
+    EXPECT_EQ(viewer.requests()[1].context, 30044);
+    EXPECT_EQ(viewer.requests()[0].kind, HelpViewer::Kind::Html);
+    EXPECT_TRUE(viewer.requests()[0].file.endsWith(QStringLiteral("HalvoENU.html")));
+}
+
+
+// In touch-screen mode a touch on an offset box opens the keypad and its number is typed into
+// the box (the scripted operator cancels the keypad, which gives back the box's value); with the
+// mouse a click only puts the caret there.
+TEST(QtWizardWindowMeasure, OffsetBoxOpensTheKeypadOnlyInTouchMode)
+{
+    for (const bool touch : {false, true}) {
+        Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/offline-offset-plane.json"));
+        scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"Touchscreen\"=\"%1\"\n")
+                                 .arg(touch ? QStringLiteral("true") : QStringLiteral("false"));
+        ScenarioRunner::Options options;
+        options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+        options.windowDriver = [] {
+            auto driver = std::make_unique<QtWindowDriver>();
+            driver->onPage = [done = false](QtWizardWindow &w, int16_t step) mutable {
+                if (step == 4 && !done) {
+                    done = true;
+                    QTest::mouseClick(w.findChild<QLineEdit *>(QStringLiteral("txtExtra0")), Qt::LeftButton);
+                }
+            };
+            return driver;
+        };
+        const QByteArray text = ScenarioRunner(scenario, options).run().transcript.text();
+        // The keypad's number reaches the library before the page's line.
+        EXPECT_EQ(text.indexOf("{\"library\": \"Offset\", \"put\": 0}\n{\"page\": 4}") >= 0, touch) << touch;
+    }
+}
+
+} // namespace
+} // namespace quorvane

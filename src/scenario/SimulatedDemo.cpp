@@ -9,10 +9,28 @@ namespace quorvane {
 
 namespace {
 
-// The axis page's button for the side a feature shows: inside or outside for round features,
-// the touched face's normal for planes and lines, its axis with npr/pr for a point, and
-// away from the machine's axis for a radial point.
-int16_t sideButton(const sim::WorkpieceFeature &f)
+Scenario::Action action(Scenario::Action::Kind kind, double number = 0, QJsonValue source = {})
+{
+    Scenario::Action a;
+    a.kind = kind;
+    a.number = number;
+    a.source = std::move(source);
+    return a;
+}
+
+Scenario::OperatorRule onPage(int page, std::vector<Scenario::Action> actions, int nth = 0)
+{
+    Scenario::OperatorRule r;
+    r.when.kind = Scenario::Trigger::Kind::Page;
+    r.when.page = page;
+    r.when.nth = nth;
+    r.actions = std::move(actions);
+    return r;
+}
+
+} // namespace
+
+int16_t SimulatedDemo::sideButton(const sim::WorkpieceFeature &f)
 {
     using Kind = sim::WorkpieceFeature::Kind;
     const sim::TrueValues t = f.truth();
@@ -34,27 +52,6 @@ int16_t sideButton(const sim::WorkpieceFeature &f)
     }
     }
 }
-
-Scenario::Action action(Scenario::Action::Kind kind, double number = 0, QJsonValue source = {})
-{
-    Scenario::Action a;
-    a.kind = kind;
-    a.number = number;
-    a.source = std::move(source);
-    return a;
-}
-
-Scenario::OperatorRule onPage(int page, std::vector<Scenario::Action> actions, int nth = 0)
-{
-    Scenario::OperatorRule r;
-    r.when.kind = Scenario::Trigger::Kind::Page;
-    r.when.page = page;
-    r.when.nth = nth;
-    r.actions = std::move(actions);
-    return r;
-}
-
-} // namespace
 
 QStringList SimulatedDemo::keywords()
 {

@@ -2,6 +2,7 @@
 
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioRunner.h"
+#include "simhost/WorkpieceFeature.h"
 
 #include <QString>
 
@@ -30,6 +31,10 @@ public:
     static ScenarioResult run(const Options &options);
     // The keywords the demo measures, one per feature kind.
     static QStringList keywords();
+    // The axis page's button for the side a feature shows: inside or outside for round
+    // features, the touched face's normal for planes and lines, its axis with npr/pr for a
+    // point, and away from the machine's axis for a radial point.
+    static int16_t sideButton(const sim::WorkpieceFeature &feature);
 };
 
 } // namespace quorvane

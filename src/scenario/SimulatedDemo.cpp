@@ -53,6 +53,14 @@ int16_t SimulatedDemo::sideButton(const sim::WorkpieceFeature &f)
     }
 }
 
+std::optional<int> SimulatedDemo::touchesFor(const QString &keyword)
+{
+    // Six touches on three levels leave a cone open to more than one fit: twelve settle it.
+    if (keyword.compare(u"CONE", Qt::CaseInsensitive) == 0)
+        return 12;
+    return std::nullopt;
+}
+
 QStringList SimulatedDemo::keywords()
 {
     return {QStringLiteral("POINT"),        QStringLiteral("RADIALPOINT"), QStringLiteral("LINE"),
@@ -90,11 +98,7 @@ Scenario SimulatedDemo::scenario(const Options &options)
         sim.probingMicrometres = 0.5;
     }
     s.simulation = sim;
-    // Six touches on three levels leave a cone open to more than one fit: the operator takes
-    // twelve.
-    const std::optional<int> touches = options.touches ? options.touches
-                                       : keyword == u"CONE" ? std::optional<int>(12)
-                                                            : std::nullopt;
+    const std::optional<int> touches = options.touches ? options.touches : touchesFor(keyword);
     if (touches)
         s.operatorRules.push_back(onPage(2, {action(Kind::PointsNeeded, *touches,
                                                     QJsonValue(QStringLiteral("points needed")))}, 1));

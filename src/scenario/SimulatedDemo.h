@@ -35,6 +35,9 @@ public:
     // features, the touched face's normal for planes and lines, its axis with npr/pr for a
     // point, and away from the machine's axis for a radial point.
     static int16_t sideButton(const sim::WorkpieceFeature &feature);
+    // The points a newcomer raises the count to for a keyword, where the agent's default
+    // leaves the feature open to more than one fit; none: the default does.
+    static std::optional<int> touchesFor(const QString &keyword);
 };
 
 } // namespace quorvane

@@ -4,12 +4,14 @@
 #include "agent/AgentDefaults.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "host/HostClasses.h"
+#include "platform/EventBoundary.h"
 #include "platform/Paths.h"
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/SimulatedDemo.h"
 #include "simhost/Workpiece.h"
+#include "wizard/Agent.h"
 #include "wizard/HeadlessWizardWindow.h"
 
 #include <QFile>
@@ -66,6 +68,22 @@ AgentCollaborators SimulatedSession::headlessWizard(std::function<QString()> key
         auto window = std::make_shared<HeadlessWizardWindow>();
         std::weak_ptr<HeadlessWizardWindow> weak = window;
         window->setPageLoadHandler([weak, keyword](int16_t page) {
+            if (page == 2) {
+                // The points page: the count raised where the default falls short, as the
+                // demo's operator does.
+                const auto w = weak.lock();
+                const std::optional<int> touches = SimulatedDemo::touchesFor(keyword());
+                if (!touches || !w || !w->agent())
+                    return;
+                const DispatchPtr agent = w->agent()->automationObject();
+                QTimer::singleShot(0, [agent, n = *touches] {
+                    runGuarded("points needed", [&] {
+                        if (agent->get(u"PointsNeeded").toInt32() < n)
+                            agent->put(u"PointsNeeded", Variant(int32_t(n)));
+                    });
+                });
+                return;
+            }
             if (page != 5 && page != 7)
                 return;
             // The answer arrives inside the wait that follows the page, never inside PageLoad.

@@ -28,9 +28,9 @@ public:
     SimulatedSession(const SimulatedSession &) = delete;
     SimulatedSession &operator=(const SimulatedSession &) = delete;
 
-    // The headless wizard, answering its pages as the demo's operator does (the side the
-    // workpiece shows on the axis page, Finish on the axis and results pages) while the person
-    // touches: without a wizard window of its own nobody else could. `keyword` names the
+    // The headless wizard, answering its pages as the demo's operator does (the points needed
+    // where the default falls short, the side the workpiece shows on the axis page, Finish on
+    // the axis and results pages) while the person touches: without a wizard window of its own nobody else could. `keyword` names the
     // measurement under way ("CIRCLE").
     static AgentCollaborators headlessWizard(std::function<QString()> keyword);
 

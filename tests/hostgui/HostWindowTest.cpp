@@ -151,6 +151,15 @@ TEST_F(HostWindowTest, DeleteTakesBackTheLastTouchAndTheMeasurementGoesOn)
     EXPECT_TRUE(window->resultPane()->toPlainText().contains(QStringLiteral("20.000")));
 }
 
+TEST_F(HostWindowTest, TheWizardRaisesAPointCountThatLeavesTheConeOpen)
+{
+    ASSERT_TRUE(window->measure(QStringLiteral("CONE")));
+    EXPECT_EQ(touchUntilEnded(), 12);
+    // The countersink's full apex angle.
+    EXPECT_TRUE(window->resultPane()->toPlainText().contains(QStringLiteral("90.0000")))
+        << window->resultPane()->toPlainText().toStdString();
+}
+
 TEST_F(HostWindowTest, TheSavedPartProgramIsThePane)
 {
     ASSERT_TRUE(window->measure(QStringLiteral("PLANE")));

@@ -1,17 +1,30 @@
-// quorvane-host: the simulated CMM host. `--demo FEATURE` measures one feature of the simulated
-// workpiece without a person: the agent runs in this process with its headless window, the
+// quorvane-host: the simulated CMM host. Without arguments it opens the host's window, where a
+// person measures the simulated workpiece with the agent in this process. `--demo FEATURE`
+// measures one feature without a person: the agent runs with its headless window, the
 // operator's actions are scripted, and the part program the agent handed over and the results
-// the host printed are shown. Exit status: 0 the measurement completed, 1 it was cancelled or
-// the agent hung, 2 the command line is wrong.
+// the host printed are shown. `--screenshot FILE` measures the demo feature in the window and
+// saves a picture of it. Exit status: 0 the measurement completed (or the window was closed),
+// 1 it was cancelled or the agent hung, 2 the command line is wrong.
 #include "scenario/ScenarioFile.h"
 #include "scenario/SimulatedDemo.h"
+#include "scenario/SimulatedSession.h"
 #include "simhost/Workpiece.h"
 
+#ifdef QUORVANE_HOST_GUI
+#include "hostgui/HostWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+#endif
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -23,15 +36,20 @@ constexpr int Unusable = 2;
 
 void usage(FILE *to)
 {
-    std::fputs("Usage: quorvane-host --demo FEATURE [--seed N] [--strings DIR]\n\n"
+    std::fputs("Usage: quorvane-host [--strings DIR]\n"
+               "       quorvane-host --demo FEATURE [--seed N] [--strings DIR]\n"
+               "       quorvane-host --screenshot FILE [--demo FEATURE] [--strings DIR]\n\n"
                "The simulated CMM host: a machine with a test block on its table, a probe and a\n"
                "command interpreter that builds every feature from its touches with least-squares\n"
-               "fits. --demo measures one feature without a person, with the agent headless, and\n"
-               "prints the part program and the results.\n\n"
+               "fits. Without options it opens the host's window. --demo measures one feature\n"
+               "without a person, with the agent headless, and prints the part program and the\n"
+               "results.\n\n"
                "FEATURE is a feature keyword: point, radialpoint, line, plane, circularplane,\n"
                "offsetplane, circle, ellipse, sphere, cylinder, cone, stepcylinder, width.\n\n"
                "Options:\n"
                "  --demo FEATURE  measure FEATURE on the simulated workpiece\n"
+               "  --screenshot FILE  measure FEATURE (default circle) in the window, touching as\n"
+               "                  the demo does, and save a PNG picture of the window to FILE\n"
                "  --seed N        add form error (2 um) and probing noise (0.5 um), seeded with N;\n"
                "                  without it the workpiece is exact\n"
                "  --strings DIR   the string tables to use (default: the installed ones)\n"
@@ -61,13 +79,87 @@ QString installedOr(const QString &relative, const QString &probe, const QString
 
 void print(const QString &line) { std::printf("%s\n", qPrintable(line)); }
 
+#ifdef QUORVANE_HOST_GUI
+// The agent's collaborators in the host's window. The wizard has no window of its own yet: the
+// headless one answers its pages. `keyword` names the measurement under way.
+AgentCollaborators wizardCollaborators(std::function<QString()> keyword)
+{
+    return SimulatedSession::headlessWizard(std::move(keyword));
+}
+
+// Opens the host's window; with a screenshot file, measures `keyword` in it touching as the
+// demo does, saves the window's picture and quits.
+int runWindow(const SimulatedDemo::Options &demo, const QString &screenshot)
+{
+    const hostgui::HostWindow *shown = nullptr;
+    const SimulatedSession session({demo.stringsDirectory, demo.sampleRegistryFile},
+                                   wizardCollaborators([&shown] { return shown ? shown->keyword() : QString(); }));
+    hostgui::HostWindow window({SimulatedDemo::keywords(), demo.probeRadius, session.programInformationFile()});
+    shown = &window;
+    window.show();
+    if (screenshot.isEmpty())
+        return QApplication::exec();
+
+    int status = NotCompleted;
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, &window, [&window] {
+        if (window.waitingForTouch())
+            window.touch();
+    });
+    QObject::connect(&window, &hostgui::HostWindow::measurementEnded, &window, [&](bool cancelled) {
+        operatorHand.stop();
+        if (!window.grab().save(screenshot, "PNG")) {
+            std::fprintf(stderr, "quorvane-host: cannot write %s\n", qPrintable(screenshot));
+            status = Unusable;
+        } else {
+            status = cancelled ? NotCompleted : Completed;
+        }
+        QApplication::quit();
+    });
+    QTimer::singleShot(60000, &window, [] {
+        std::fprintf(stderr, "quorvane-host: the measurement did not end within a minute\n");
+        QApplication::quit();
+    });
+    operatorHand.start(20);
+    if (!window.measure(demo.keyword))
+        return NotCompleted;
+    QApplication::exec();
+    return status;
+}
+#endif
+
+// Whether the command line asks for the window (and so for a QApplication).
+bool wantsWindow(int argc, char **argv)
+{
+    bool options = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0)
+            return true;
+        if (std::strcmp(argv[i], "--strings") == 0)
+            ++i;
+        else
+            options = true;
+    }
+    return !options;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool window = wantsWindow(argc, argv);
+    // A picture needs no screen.
+    if (window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "--screenshot") == 0; }))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef QUORVANE_HOST_GUI
+    std::unique_ptr<QCoreApplication> app = window ? std::make_unique<QApplication>(argc, argv)
+                                                   : std::make_unique<QCoreApplication>(argc, argv);
+#else
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-host"));
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         usage(stdout);
         return Completed;
@@ -83,6 +175,7 @@ int main(int argc, char **argv)
     options.sampleRegistryFile = installedOr(QStringLiteral("settings/sample.reg"), QString(),
                                              QStringLiteral(QUORVANE_SOURCE_SETTINGS "/sample.reg"));
     bool demo = false;
+    QString screenshot;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const auto value = [&](QString &out) {
@@ -96,6 +189,9 @@ int main(int argc, char **argv)
             if (!value(options.keyword))
                 return usageError(QStringLiteral("option '--demo' needs a feature"));
             demo = true;
+        } else if (a == u"--screenshot") {
+            if (!value(screenshot))
+                return usageError(QStringLiteral("option '--screenshot' needs a file"));
         } else if (a == u"--seed") {
             bool ok = false;
             if (!value(v) || (options.seed = v.toULongLong(&ok), !ok))
@@ -109,10 +205,26 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("unexpected argument '%1'").arg(a));
         }
     }
-    if (!demo)
-        return usageError(QStringLiteral("nothing to do: give --demo FEATURE (this build has no window)"));
-    if (sim::Workpiece::featureFor(options.keyword).isEmpty())
+    if (window && options.keyword.isEmpty())
+        options.keyword = QStringLiteral("CIRCLE");
+    if (!options.keyword.isEmpty() && sim::Workpiece::featureFor(options.keyword).isEmpty())
         return usageError(QStringLiteral("unknown feature '%1'").arg(options.keyword));
+    if (window) {
+#ifdef QUORVANE_HOST_GUI
+        if (options.seed)
+            return usageError(QStringLiteral("option '--seed' goes with --demo alone"));
+        try {
+            return runWindow(options, screenshot);
+        } catch (const ScenarioError &e) {
+            std::fprintf(stderr, "quorvane-host: %s\n", qPrintable(e.text()));
+            return Unusable;
+        }
+#else
+        return usageError(QStringLiteral("this build has no window: give --demo FEATURE"));
+#endif
+    }
+    if (!demo)
+        return usageError(QStringLiteral("nothing to do: give --demo FEATURE"));
 
     ScenarioResult result;
     try {

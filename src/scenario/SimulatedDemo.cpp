@@ -9,10 +9,28 @@ namespace quorvane {
 
 namespace {
 
-// The axis page's button for the side a feature shows: inside or outside for round features,
-// the touched face's normal for planes and lines, its axis with npr/pr for a point, and
-// away from the machine's axis for a radial point.
-int16_t sideButton(const sim::WorkpieceFeature &f)
+Scenario::Action action(Scenario::Action::Kind kind, double number = 0, QJsonValue source = {})
+{
+    Scenario::Action a;
+    a.kind = kind;
+    a.number = number;
+    a.source = std::move(source);
+    return a;
+}
+
+Scenario::OperatorRule onPage(int page, std::vector<Scenario::Action> actions, int nth = 0)
+{
+    Scenario::OperatorRule r;
+    r.when.kind = Scenario::Trigger::Kind::Page;
+    r.when.page = page;
+    r.when.nth = nth;
+    r.actions = std::move(actions);
+    return r;
+}
+
+} // namespace
+
+int16_t SimulatedDemo::sideButton(const sim::WorkpieceFeature &f)
 {
     using Kind = sim::WorkpieceFeature::Kind;
     const sim::TrueValues t = f.truth();
@@ -35,26 +53,13 @@ int16_t sideButton(const sim::WorkpieceFeature &f)
     }
 }
 
-Scenario::Action action(Scenario::Action::Kind kind, double number = 0, QJsonValue source = {})
+std::optional<int> SimulatedDemo::touchesFor(const QString &keyword)
 {
-    Scenario::Action a;
-    a.kind = kind;
-    a.number = number;
-    a.source = std::move(source);
-    return a;
+    // Six touches on three levels leave a cone open to more than one fit: twelve settle it.
+    if (keyword.compare(u"CONE", Qt::CaseInsensitive) == 0)
+        return 12;
+    return std::nullopt;
 }
-
-Scenario::OperatorRule onPage(int page, std::vector<Scenario::Action> actions, int nth = 0)
-{
-    Scenario::OperatorRule r;
-    r.when.kind = Scenario::Trigger::Kind::Page;
-    r.when.page = page;
-    r.when.nth = nth;
-    r.actions = std::move(actions);
-    return r;
-}
-
-} // namespace
 
 QStringList SimulatedDemo::keywords()
 {
@@ -93,11 +98,7 @@ Scenario SimulatedDemo::scenario(const Options &options)
         sim.probingMicrometres = 0.5;
     }
     s.simulation = sim;
-    // Six touches on three levels leave a cone open to more than one fit: the operator takes
-    // twelve.
-    const std::optional<int> touches = options.touches ? options.touches
-                                       : keyword == u"CONE" ? std::optional<int>(12)
-                                                            : std::nullopt;
+    const std::optional<int> touches = options.touches ? options.touches : touchesFor(keyword);
     if (touches)
         s.operatorRules.push_back(onPage(2, {action(Kind::PointsNeeded, *touches,
                                                     QJsonValue(QStringLiteral("points needed")))}, 1));

@@ -2,6 +2,7 @@
 
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioRunner.h"
+#include "simhost/WorkpieceFeature.h"
 
 #include <QString>
 
@@ -30,6 +31,13 @@ public:
     static ScenarioResult run(const Options &options);
     // The keywords the demo measures, one per feature kind.
     static QStringList keywords();
+    // The axis page's button for the side a feature shows: inside or outside for round
+    // features, the touched face's normal for planes and lines, its axis with npr/pr for a
+    // point, and away from the machine's axis for a radial point.
+    static int16_t sideButton(const sim::WorkpieceFeature &feature);
+    // The points a newcomer raises the count to for a keyword, where the agent's default
+    // leaves the feature open to more than one fit; none: the default does.
+    static std::optional<int> touchesFor(const QString &keyword);
 };
 
 } // namespace quorvane

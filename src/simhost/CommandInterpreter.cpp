@@ -1,6 +1,7 @@
 #include "simhost/CommandInterpreter.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quorvane::sim {
 
@@ -8,6 +9,8 @@ namespace {
 
 using Eigen::Vector3d;
 
+// The status a touch query answers when the operator asked to delete the last point.
+constexpr int32_t DeleteRequested = -91;
 // Data rows that hold lengths (the rest are angles, directions and counts).
 constexpr int LengthRows[] = {0, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 17};
 
@@ -239,6 +242,10 @@ void CommandInterpreter::execute(const QString &raw)
 
 void CommandInterpreter::touchQuery(const QString &text)
 {
+    if (std::exchange(m_deleteRequested, false)) {
+        m_core.status = DeleteRequested;
+        return;
+    }
     if (!m_core.online)
         return fail(text, QStringLiteral("the machine is offline"));
     const Touch t = m_machine.touch();

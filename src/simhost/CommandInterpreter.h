@@ -37,6 +37,9 @@ public:
     // The operator's answers to prompts ("G$"), used in order. Without one the operator takes
     // the prompt's "R" (done) when it offers one, else "P" (a point).
     void addPromptAnswer(QString letter) { m_promptAnswers.push_back(std::move(letter)); }
+    // The operator pressed Delete: the next touch query takes no touch and answers the status
+    // that asks the agent to delete its last point.
+    void requestDelete() { m_deleteRequested = true; }
 
     const std::vector<Touch> &buffer() const { return m_buffer; }
     const std::vector<BuiltFeature> &features() const { return m_features; }
@@ -72,6 +75,7 @@ private:
     SimulatedMachine &m_machine;
     CoreDataState &m_core;
     std::vector<Touch> m_buffer;
+    bool m_deleteRequested = false;
     std::optional<Touch> m_probed; // "PB" took it, "RE" reads it, "BM" buffers it
     std::vector<BuiltFeature> m_features;
     int m_pointTouches = 0; // touches of the last point build, for "MV"

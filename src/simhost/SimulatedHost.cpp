@@ -49,4 +49,12 @@ bool SimulatedHost::pressTouch()
     return true;
 }
 
+bool SimulatedHost::pressDelete()
+{
+    if (m_host.outstanding().empty())
+        return false;
+    m_interpreter->requestDelete();
+    return pressTouch();
+}
+
 } // namespace quorvane::sim

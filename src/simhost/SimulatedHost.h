@@ -45,6 +45,9 @@ public:
     // The operator presses Touch: the open touch query completes with a touch. False when the
     // host is not waiting for one.
     bool pressTouch();
+    // The operator presses Delete: the open touch query completes without a touch, asking the
+    // agent to delete its last point. False when the host is not waiting for a touch.
+    bool pressDelete();
 
 private:
     ScriptedHost &m_host;

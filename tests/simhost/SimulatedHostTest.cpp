@@ -37,6 +37,30 @@ TEST(SimulatedHost, AManualMachineWaitsForTheOperatorsTouch)
     EXPECT_FALSE(simulated.pressTouch());
 }
 
+TEST(SimulatedHost, TheOperatorsDeleteAnswersTheQueryWithoutATouch)
+{
+    ScriptedHost host;
+    SimulatedHost simulated(host, bore(false));
+    EXPECT_FALSE(simulated.pressDelete()); // no query open
+    host.commandPost(QStringLiteral("QQ $CRI"), true, false);
+    Waiter::pump();
+    ASSERT_TRUE(simulated.pressTouch());
+    const int32_t id = host.commandPost(QStringLiteral("QQ $CRI"), true, false);
+    Waiter::pump();
+    ASSERT_TRUE(simulated.pressDelete());
+    EXPECT_FALSE(host.isOutstanding(id));
+    // The agent reads the request to delete its last point; the machine took no touch.
+    EXPECT_EQ(host.coreData().status, -91);
+    EXPECT_EQ(simulated.interpreter().buffer().size(), 1u);
+    EXPECT_EQ(simulated.machine().touchesTaken(), 1);
+    // The request is used up: the next query touches again.
+    host.commandPost(QStringLiteral("QQ $CRI"), true, false);
+    Waiter::pump();
+    ASSERT_TRUE(simulated.pressTouch());
+    EXPECT_EQ(host.coreData().status, 0);
+    EXPECT_EQ(simulated.interpreter().buffer().size(), 2u);
+}
+
 TEST(SimulatedHost, ClosingTheQueryTakesNoTouch)
 {
     ScriptedHost host;

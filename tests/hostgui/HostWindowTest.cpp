@@ -1,0 +1,184 @@
+// The host's window with a person at the machine: a measurement started from the Measure menu,
+// touched with the Touch button, and what the window shows of it.
+#include "hostgui/HostWindow.h"
+
+#include "hostgui/WorkpieceView.h"
+#include "scenario/SimulatedDemo.h"
+#include "scenario/SimulatedSession.h"
+#include "simhost/Workpiece.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quorvane::hostgui {
+namespace {
+
+class HostWindowTest : public ::testing::Test {
+protected:
+    HostWindowTest()
+        : session({QStringLiteral(QUORVANE_SOURCE_DIR "/resources/strings"),
+                   QStringLiteral(QUORVANE_SOURCE_DIR "/resources/settings/sample.reg")},
+                  SimulatedSession::headlessWizard([this] { return window ? window->keyword() : QString(); })),
+          window(std::make_unique<HostWindow>(HostWindow::Options{SimulatedDemo::keywords(), 1.0,
+                                                                     session.programInformationFile()}))
+    {
+        window->show();
+    }
+
+    // The person at the machine. The agent waits for touches inside its own event loops, so
+    // the person acts from a timer, as a hand on the machine would: `act` runs at every tick
+    // while the measurement is under way. Returns when the measurement has ended (or after
+    // twenty seconds, ending the agent).
+    void operate(const std::function<void()> &act)
+    {
+        QTimer hand;
+        QObject::connect(&hand, &QTimer::timeout, window.get(), act);
+        hand.start(5);
+        bool ended = false;
+        QObject::connect(window.get(), &HostWindow::measurementEnded, &hand, [&] { ended = true; });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, window.get(), [&] {
+            ADD_FAILURE() << "the measurement did not end";
+            window->host().terminateAgent();
+        });
+        limit.start(20000);
+        while (!ended && limit.isActive())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    }
+
+    QPushButton *button(const char *name) const
+    {
+        return window->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    // Presses Touch whenever the machine waits for a touch; returns the presses.
+    int touchUntilEnded()
+    {
+        int presses = 0;
+        operate([&] {
+            if (window->waitingForTouch()) {
+                button("touchButton")->click();
+                ++presses;
+            }
+        });
+        return presses;
+    }
+
+    SimulatedSession session;
+    std::unique_ptr<HostWindow> window;
+};
+
+TEST_F(HostWindowTest, ACircleMeasuredFromTheMenuShowsItsProgramResultsAndTouches)
+{
+    QAction *circle = window->measureAction(QStringLiteral("CIRCLE"));
+    ASSERT_NE(circle, nullptr);
+    circle->trigger();
+    ASSERT_TRUE(window->measuring());
+    // Menu choices wait while a measurement is under way.
+    EXPECT_FALSE(circle->isEnabled());
+
+    const int presses = touchUntilEnded();
+    ASSERT_FALSE(window->measuring());
+    EXPECT_GE(presses, 3);
+    EXPECT_TRUE(circle->isEnabled());
+
+    // The part program holds the circle's block with its build; the result display the bore's
+    // diameter.
+    const QString program = window->partProgramPane()->toPlainText();
+    EXPECT_TRUE(program.contains(QStringLiteral("Measure_CIRC1"))) << program.toStdString();
+    EXPECT_TRUE(program.contains(QStringLiteral("BC INTERNAL"))) << program.toStdString();
+    EXPECT_EQ(program, window->partProgramText());
+    const QString results = window->resultPane()->toPlainText();
+    EXPECT_TRUE(results.contains(QStringLiteral("20.000"))) << results.toStdString();
+
+    // Every touch taken is a dot at its probe centre; the dot colour is nowhere else.
+    const auto &touches = window->simulation()->interpreter().buffer();
+    ASSERT_EQ(int(touches.size()), presses);
+    WorkpieceView *view = window->workpieceView();
+    const QImage image = view->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const auto colourAt = [&](QPointF p) {
+        const QPoint at = (p * ratio).toPoint();
+        EXPECT_TRUE(image.rect().contains(at)) << at.x() << "," << at.y() << " in " << image.width() << "x" << image.height();
+        return image.pixelColor(at).rgb();
+    };
+    ASSERT_FALSE(image.isNull());
+    for (const sim::Touch &t : touches)
+        EXPECT_EQ(colourAt(view->toWidget(t.centre)), WorkpieceView::touchColour().rgb());
+    const sim::WorkpieceFeature *bore = sim::Workpiece::testBlock().find(QStringLiteral("bore"));
+    EXPECT_NE(colourAt(view->toWidget(bore->origin)), WorkpieceView::touchColour().rgb());
+    EXPECT_NE(colourAt(QPointF(2, 2)), WorkpieceView::touchColour().rgb());
+}
+
+TEST_F(HostWindowTest, DeleteTakesBackTheLastTouchAndTheMeasurementGoesOn)
+{
+    ASSERT_TRUE(window->measure(QStringLiteral("circle")));
+    const auto buffered = [&] { return window->simulation()->interpreter().buffer().size(); };
+    int presses = 0;
+    bool deleted = false;
+    std::vector<std::size_t> afterDelete; // touches the host holds when it next waits
+    operate([&] {
+        if (!window->waitingForTouch())
+            return;
+        if (presses == 2 && !deleted) {
+            EXPECT_EQ(buffered(), 2u);
+            button("deleteButton")->click();
+            deleted = true;
+            return;
+        }
+        if (deleted && afterDelete.empty())
+            afterDelete.push_back(buffered());
+        button("touchButton")->click();
+        ++presses;
+    });
+    ASSERT_TRUE(deleted);
+    ASSERT_EQ(afterDelete.size(), 1u);
+    EXPECT_EQ(afterDelete[0], 1u);
+    // The deleted touch was taken but is no longer the feature's.
+    EXPECT_EQ(window->simulation()->machine().touchesTaken(), presses);
+    EXPECT_EQ(int(buffered()), presses - 1);
+    EXPECT_TRUE(window->resultPane()->toPlainText().contains(QStringLiteral("20.000")));
+}
+
+TEST_F(HostWindowTest, TheWizardRaisesAPointCountThatLeavesTheConeOpen)
+{
+    ASSERT_TRUE(window->measure(QStringLiteral("CONE")));
+    EXPECT_EQ(touchUntilEnded(), 12);
+    // The countersink's full apex angle.
+    EXPECT_TRUE(window->resultPane()->toPlainText().contains(QStringLiteral("90.0000")))
+        << window->resultPane()->toPlainText().toStdString();
+}
+
+TEST_F(HostWindowTest, TheSavedPartProgramIsThePane)
+{
+    ASSERT_TRUE(window->measure(QStringLiteral("PLANE")));
+    touchUntilEnded();
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("program.txt"));
+    ASSERT_TRUE(window->savePartProgram(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString saved = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(saved.isEmpty());
+    EXPECT_EQ(saved, window->partProgramPane()->toPlainText());
+    // A second measurement's block follows the first one's.
+    ASSERT_TRUE(window->measure(QStringLiteral("CIRCLE")));
+    touchUntilEnded();
+    const QString both = window->partProgramText();
+    EXPECT_TRUE(both.startsWith(saved)) << both.toStdString();
+    EXPECT_GT(both.size(), saved.size());
+}
+
+} // namespace
+} // namespace quorvane::hostgui

@@ -24,6 +24,7 @@
 #ifdef QUORVANE_WITH_WINDOWS
 #include "platform/gui/HelpWindow.h"
 #include "scenario/gui/QtWindowDriver.h"
+#include "windows/DialogMessageBox.h"
 #include "windows/QtAgentCollaborators.h"
 
 #include <QApplication>
@@ -166,9 +167,13 @@ int serve(const QString &bus, const QString &name, const QString &listen, const 
 #ifdef QUORVANE_WITH_WINDOWS
     // The help window only where there are windows: a headless agent has no screen to show it on.
     HelpWindow help;
+    DialogMessageBox dialogs;
     std::optional<HelpViewer::Scope> helpScope;
-    if (window == u"qt")
+    std::optional<MessageBoxService::Scope> dialogScope;
+    if (window == u"qt") {
         helpScope.emplace(help);
+        dialogScope.emplace(dialogs);
+    }
     const ScopedOverride<AgentCollaborators> collaborators(AgentProcess::collaborators(),
         window == u"qt" ? QtAgentCollaborators() : HeadlessAgentCollaborators());
 #else

@@ -12,6 +12,9 @@
 
 #ifdef QUORVANE_HOST_GUI
 #include "hostgui/HostWindow.h"
+#include "platform/gui/HelpWindow.h"
+#include "windows/DialogMessageBox.h"
+#include "windows/QtAgentCollaborators.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -80,20 +84,30 @@ QString installedOr(const QString &relative, const QString &probe, const QString
 void print(const QString &line) { std::printf("%s\n", qPrintable(line)); }
 
 #ifdef QUORVANE_HOST_GUI
-// The agent's collaborators in the host's window. The wizard has no window of its own yet: the
-// headless one answers its pages. `keyword` names the measurement under way.
-AgentCollaborators wizardCollaborators(std::function<QString()> keyword)
+// The agent's collaborators in the host's window. With a person at the screen the wizard is the
+// Qt window, its message boxes and help real dialogs; a scripted run (the screenshot) has nobody
+// to click, so the headless wizard answers its pages. `keyword` names the measurement under way.
+AgentCollaborators wizardCollaborators(bool person, std::function<QString()> keyword)
 {
-    return SimulatedSession::headlessWizard(std::move(keyword));
+    return person ? QtAgentCollaborators() : SimulatedSession::headlessWizard(std::move(keyword));
 }
 
 // Opens the host's window; with a screenshot file, measures `keyword` in it touching as the
 // demo does, saves the window's picture and quits.
 int runWindow(const SimulatedDemo::Options &demo, const QString &screenshot)
 {
+    const bool person = screenshot.isEmpty();
+    DialogMessageBox dialogs;
+    HelpWindow help;
+    std::optional<MessageBoxService::Scope> dialogScope;
+    std::optional<HelpViewer::Scope> helpScope;
+    if (person) {
+        dialogScope.emplace(dialogs);
+        helpScope.emplace(help);
+    }
     const hostgui::HostWindow *shown = nullptr;
     const SimulatedSession session({demo.stringsDirectory, demo.sampleRegistryFile},
-                                   wizardCollaborators([&shown] { return shown ? shown->keyword() : QString(); }));
+                                   wizardCollaborators(person, [&shown] { return shown ? shown->keyword() : QString(); }));
     hostgui::HostWindow window({SimulatedDemo::keywords(), demo.probeRadius, session.programInformationFile()});
     shown = &window;
     window.show();

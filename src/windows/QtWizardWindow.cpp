@@ -1097,13 +1097,11 @@ void QtWizardWindow::prepareResultsPage()
 
 void QtWizardWindow::buildResultGrid()
 {
-    // Cells of an earlier agent go: the grid shows exactly the rows of this report.
-    for (QLineEdit *cell : m_cells)
-        delete cell;
-    for (QLabel *title : m_rowTitles)
-        delete title;
-    for (QLabel *title : m_columnTitles)
-        delete title;
+    // The previous report's cells go (the page owns them): the grid shows exactly the rows of
+    // this report.
+    qDeleteAll(m_cells);
+    qDeleteAll(m_rowTitles);
+    qDeleteAll(m_columnTitles);
     m_cells.clear();
     m_rowTitles.clear();
     m_columnTitles.clear();

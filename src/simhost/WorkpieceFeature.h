@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Eigen/Core>
+#include <Eigen/Geometry> // cross(): declared by Core, defined here; without it release builds fail to link
 
 #include <QString>
 

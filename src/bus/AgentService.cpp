@@ -20,6 +20,10 @@ public:
                               "      <arg name=\"progId\" type=\"s\" direction=\"in\"/>\n"
                               "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
                               "    </method>\n"
+                              "    <method name=\"CreateUserObject\">\n"
+                              "      <arg name=\"progId\" type=\"s\" direction=\"in\"/>\n"
+                              "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
+                              "    </method>\n"
                               "  </interface>\n")
             .arg(QLatin1String(FactoryInterface));
     }
@@ -55,12 +59,13 @@ AgentService::~AgentService()
 
 QDBusMessage AgentService::handle(const QDBusMessage &call)
 {
-    if ((!call.interface().isEmpty() && call.interface() != QLatin1String(FactoryInterface)) || call.member() != u"CreateObject")
+    const bool forUser = call.member() == u"CreateUserObject";
+    if ((!call.interface().isEmpty() && call.interface() != QLatin1String(FactoryInterface)) || (call.member() != u"CreateObject" && !forUser))
         return call.createErrorReply(QLatin1String(BusError::UnknownMethod),
                                      QStringLiteral("No method %1.%2 at %3").arg(call.interface(), call.member(), call.path()));
     if (call.signature() != u"s")
         return call.createErrorReply(QLatin1String(BusError::InvalidArgs),
-                                     QStringLiteral("CreateObject takes (s), not (%1)").arg(call.signature()));
+                                     QStringLiteral("%1 takes (s), not (%2)").arg(call.member(), call.signature()));
     const QString progId = call.arguments().value(0).toString();
     try {
         if (!m_progIds.contains(progId, Qt::CaseInsensitive))
@@ -70,7 +75,8 @@ QDBusMessage AgentService::handle(const QDBusMessage &call)
         if (!object)
             AutomationError::raise(errors::CannotCreateObject, progId);
         const QString peer = m_endpoint.peerToPeer() ? QString() : call.service();
-        const QDBusMessage reply = call.createReply(QVariant::fromValue(m_endpoint.exportObject(object, peer, true).path));
+        const QString owner = forUser ? m_endpoint.userOwner(peer) : peer;
+        const QDBusMessage reply = call.createReply(QVariant::fromValue(m_endpoint.exportObject(object, owner, true).path));
         if (m_onCreated)
             m_onCreated(peer);
         return reply;

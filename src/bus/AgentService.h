@@ -15,7 +15,9 @@ class BusEndpoint;
 // The factory object of the agent process on one connection: "CreateObject(s progId) -> o"
 // at /org/quorvane/Agent creates one of the served classes by name (without case) through the
 // class registry (or `create`, where one process holds host and agent) and hands it to the
-// caller alone. A class not served is 429.
+// caller alone. "CreateUserObject(s progId) -> o" does the same for tools that make one call
+// per connection (busctl, gdbus): the object belongs to the caller's Unix user, any connection
+// of that user may call it, and it lives until released. A class not served is 429.
 class AgentService {
 public:
     using Creator = std::function<DispatchPtr(QStringView progId)>;

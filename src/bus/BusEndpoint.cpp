@@ -20,6 +20,7 @@ namespace {
 const QString Source = QStringLiteral("Quorvane.Bus");
 const QString InvokeSignature = QStringLiteral("siav");
 constexpr int32_t OutOfMemory = 7;
+constexpr int32_t PermissionDenied = 70;
 
 QString objectsPath() { return QLatin1String(BusEndpoint::ObjectsPath); }
 
@@ -134,9 +135,37 @@ BusObjectRef BusEndpoint::exportObject(const DispatchPtr &object, const QString 
     const QString path = objectsPath() + QStringLiteral("/%1").arg(m_nextId++);
     m_exports[path] = Export{object, peer, 1, created};
     m_paths[key] = path;
-    if (m_watcher && !m_watcher->watchedServices().contains(peer))
+    if (m_watcher && !isUserOwner(peer) && !m_watcher->watchedServices().contains(peer))
         m_watcher->addWatchedService(peer);
     return {localName(), QDBusObjectPath(path)};
+}
+
+QString BusEndpoint::userOwner(const QString &sender)
+{
+    if (m_peerToPeer)
+        return {};
+    // The bus daemon vouches for the sender's credentials; a name the caller merely claims would not.
+    const QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"))
+                             << sender;
+    const QDBusMessage reply = callAndWait(ask, m_timeouts.invokeMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        throw AutomationError(PermissionDenied, Source,
+                              QStringLiteral("Permission denied: the bus cannot tell the user of %1").arg(sender));
+    return QStringLiteral("uid:%1").arg(reply.arguments().constFirst().toUInt());
+}
+
+bool BusEndpoint::mayCall(const Export &e, const QString &peer)
+{
+    if (e.peer == peer)
+        return true;
+    if (!isUserOwner(e.peer))
+        return false;
+    try {
+        return userOwner(peer) == e.peer;
+    } catch (const AutomationError &) {
+        return false;
+    }
 }
 
 DispatchPtr BusEndpoint::resolve(const BusObjectRef &reference, const QString &peer)
@@ -210,7 +239,7 @@ QDBusMessage BusEndpoint::handleObjectCall(const QDBusMessage &call)
         QString xml = introspectionHeader() + QStringLiteral("<node>\n");
         if (path == objectsPath()) {
             for (const auto &[child, e] : m_exports)
-                if (e.peer == peer)
+                if (mayCall(e, peer))
                     xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(child.mid(objectsPath().size() + 1));
         } else if (const auto it = m_exports.find(path); it != m_exports.end()) {
             xml += m_exporter->introspect(path) + TypedInterface::introspection(*it->second.object);
@@ -221,7 +250,7 @@ QDBusMessage BusEndpoint::handleObjectCall(const QDBusMessage &call)
     const auto it = m_exports.find(call.path());
     if (it == m_exports.end())
         return call.createErrorReply(QLatin1String(BusError::UnknownObject), QStringLiteral("No object at %1").arg(call.path()));
-    if (it->second.peer != peer)
+    if (!mayCall(it->second, peer))
         return call.createErrorReply(QLatin1String(BusError::AccessDenied),
                                      QStringLiteral("%1 belongs to another peer").arg(call.path()));
     if (TypedInterface::handles(call)) {

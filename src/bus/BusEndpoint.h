@@ -20,7 +20,8 @@ namespace quorvane {
 
 // Automation objects over one D-Bus connection, both ways: objects of ours are exported below
 // /org/quorvane/objects with the generic interface org.quorvane.Automation (Invoke, Release),
-// each callable only by the one peer it was handed to; objects of a peer are reached through
+// each callable only by the one peer it was handed to (or, for an object a tool created for its
+// user, by any connection of that Unix user, see userOwner); objects of a peer are reached through
 // RemoteObject proxies whose calls wait in the event loop, so a peer can call us back while
 // our call to it is in flight. On a bus, peers are unique names and a peer that leaves the bus
 // loses its objects; on a peer-to-peer connection there is one peer, and it leaves when the
@@ -49,6 +50,14 @@ public:
     // the same peer again keeps its path and counts one reference more; each Release drops one.
     // `created`: the peer created it (it is terminated when the peer leaves).
     BusObjectRef exportObject(const DispatchPtr &object, const QString &peer, bool created = false);
+    // The owner that stands for every connection of the Unix user behind `sender` ("uid:1000"):
+    // a one-shot tool such as `busctl call` leaves the bus after each call, so what it creates
+    // must outlive the connection and be callable from the next one. Such objects are never
+    // dropped for a peer leaving; a Release ends them. Raises 70 (permission denied) when the
+    // bus cannot tell the user. Peer to peer there is one peer: returns the empty peer.
+    QString userOwner(const QString &sender);
+    static bool isUserOwner(const QString &peer) { return peer.startsWith(u"uid:"); }
+
     // The object a reference from `peer` names: one of ours handed to that peer, or a proxy.
     DispatchPtr resolve(const BusObjectRef &reference, const QString &peer);
     // A proxy for the object at `path` of `busName` (empty: the peer of a peer-to-peer link).
@@ -85,6 +94,7 @@ private:
     };
 
     QDBusMessage invoke(const QDBusMessage &call, const DispatchPtr &object, const QString &peer);
+    bool mayCall(const Export &e, const QString &peer);
     void peerLeft(const QString &peer);
     void dropped();
 

@@ -265,5 +265,30 @@ TEST_F(AgentBus, ObjectsOfAPeerThatLeavesAreTerminatedAndReleased)
     EXPECT_EQ(peers.server().objectCount(), 0u);
 }
 
+// A tool that makes one call per connection (busctl call): what it creates for its user outlives
+// the creating connection, answers the user's next connection, and ends with a Release.
+TEST_F(AgentBus, AUserObjectServesEveryConnectionOfItsUserUntilReleased)
+{
+    const QString factory = QLatin1String(AgentService::FactoryPath);
+    const QString iface = QLatin1String(AgentService::FactoryInterface);
+    const QString typed = QStringLiteral("org.quorvane.Typed.Counter");
+    QDBusConnection creator = peers.connect(QStringLiteral("tool"));
+    const QDBusMessage created = rawCall(creator, factory, QStringLiteral("CreateUserObject"), {QStringLiteral("test.counter")}, iface);
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    const QString path = created.arguments().value(0).value<QDBusObjectPath>().path();
+    QDBusConnection::disconnectFromBus(creator.name());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(rawCall(peers.connect(QStringLiteral("tool")), path, QStringLiteral("Add"), {5}, typed).arguments().value(0), QVariant(5));
+    EXPECT_EQ(rawCall(peers.connect(QStringLiteral("tool")), path, QStringLiteral("Add"), {2}, typed).arguments().value(0), QVariant(7));
+    EXPECT_EQ(peers.server().objectCount(), 1u);
+    EXPECT_EQ(peers.idleCalls, 0);
+
+    EXPECT_EQ(rawCall(peers.connect(QStringLiteral("tool")), path, QStringLiteral("Release"), {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(peers.eventually([&] { return peers.idleCalls == 1; }));
+    EXPECT_EQ(rawCall(peers.connect(QStringLiteral("tool")), path, QStringLiteral("Add"), {1}, typed).errorName(),
+              QLatin1String(BusError::UnknownObject));
+}
+
 } // namespace
 } // namespace quorvane::test

@@ -19,6 +19,8 @@ public:
     void setActualsOnly(bool on) const;
     void finishProcessing() const;
     QString featureName() const;
+    // The report's specification, as the "RP" record and the host's result display take it.
+    QString createRptCmd() const;
 };
 
 } // namespace quorvane

@@ -19,7 +19,7 @@ public:
     void setActualsOnly(bool on) const;
     void finishProcessing() const;
     QString featureName() const;
-    // The report's specification, as the "RP" record and the host's result display take it.
+    // The text naming what the report shows, as the "RP" record and the host's result display take it.
     QString createRptCmd() const;
 };
 

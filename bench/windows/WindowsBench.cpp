@@ -1,6 +1,8 @@
 // The wizard window on the offscreen platform: a page switch (PageLoad and the painted page), a
 // refresh of a 12-row result grid, and one plain repaint of the same window beside them. The
-// goal for a page switch is one frame at 60 Hz (16 ms).
+// goal for a page switch is one frame at 60 Hz (16 ms). Showing the results page and refreshing
+// the grid include posting the report to the scripted host's result display and waiting for its
+// answer on the next pass of the event loop.
 //   QT_QPA_PLATFORM=offscreen build/release/bench/windows/windows_bench
 #include "results/Report.h"
 #include "results/RptResults.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -24,7 +27,10 @@ using namespace quorvane;
 // with the report selecting 12 rows.
 void onResultsPage(const std::function<void(QtWizardWindow &)> &body)
 {
-    const Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.json"));
+    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.json"));
+    // Every refresh posts the report to the host's result display, and the run's clock counts
+    // each post: thousands of iterations must not reach the run's time limit.
+    scenario.timeLimitMs = std::numeric_limits<int32_t>::max();
     ScenarioRunner::Options options;
     options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
     options.windowDriver = [body] {

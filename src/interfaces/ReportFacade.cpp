@@ -14,5 +14,6 @@ void ReportFacade::setInclude(QStringView option, bool on) const { put(option, o
 void ReportFacade::setActualsOnly(bool on) const { put(u"ActualsOnly", on); }
 void ReportFacade::finishProcessing() const { call(u"FinishProcessing"); }
 QString ReportFacade::featureName() const { return get(u"FeatureName").toString(); }
+QString ReportFacade::createRptCmd() const { return call(u"CreateRptCmd").toString(); }
 
 } // namespace quorvane

@@ -19,6 +19,8 @@ public:
     void setActualsOnly(bool on) const;
     void finishProcessing() const;
     QString featureName() const;
+    // The text naming what the report shows, as the "RP" record and the host's result display take it.
+    QString createRptCmd() const;
 };
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 #include "interfaces/FeatureLibrary.h"
 #include "interfaces/KeyPadFacade.h"
 #include "interfaces/MeasureFacade.h"
+#include "interfaces/ReportFacade.h"
 #include "graphics/PartGraphic.h"
 #include "platform/EventBoundary.h"
 #include "platform/Help.h"
@@ -27,6 +28,7 @@
 #include "graphics/GdiBitmap.h"
 #include "wizard/Agent.h"
 #include "wizard/AgentProcess.h"
+#include "wizard/AxisDirections.h"
 #include "wizard/FeatureCatalogue.h"
 
 #include <QCheckBox>
@@ -40,6 +42,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -89,7 +92,6 @@ QtWizardWindow::QtWizardWindow() : QWidget(nullptr, Qt::Window | Qt::CustomizeWi
                                                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMeasure"));
-    setAccessibleName(QStringLiteral("Measure Feature Wizard"));
     setWindowTitle(QStringLiteral("[Measure Feature Wizard]"));
     setWindowIcon(QIcon(artwork::windowIcon(32)));
     m_mapping = TwipsMapping::of(ScreenMetrics::current());
@@ -113,9 +115,9 @@ void QtWizardWindow::guarded(const char *where, const std::function<void()> &han
 
 QLabel *QtWizardWindow::makeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
+    // A label's caption is its accessible name, so it reads in the language of the string tables.
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->setAccessibleName(name);
     return label;
 }
 
@@ -123,13 +125,13 @@ QPushButton *QtWizardWindow::makeButton(QWidget *parent, const QString &name, co
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAccessibleName(name);
     return button;
 }
 
 void QtWizardWindow::createControls()
 {
     m_banner = makeLabel(this, QStringLiteral("picWizard"), {});
+    m_banner->setAccessibleName(m_banner->objectName());
     m_banner->setAutoFillBackground(true);
     QPalette bannerPalette = m_banner->palette();
     bannerPalette.setColor(QPalette::Window, Teal);
@@ -169,7 +171,6 @@ void QtWizardWindow::createControls()
     for (int i = 0; i < 2; ++i) {
         auto *box = new QLineEdit(measure);
         box->setObjectName(QStringLiteral("txtExtra%1").arg(i));
-        box->setAccessibleName(box->objectName());
         new NumericKeyFilter(*box, true, true);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, i] { guarded("offset box", [&] { offsetEdited(i); }); });
@@ -178,7 +179,6 @@ void QtWizardWindow::createControls()
     }
     m_needed = new QLineEdit(measure);
     m_needed->setObjectName(QStringLiteral("txtNeeded"));
-    m_needed->setAccessibleName(QStringLiteral("txtNeeded"));
     m_needed->setAlignment(Qt::AlignCenter);
     new NumericKeyFilter(*m_needed, false, false);
     connect(m_needed, &QLineEdit::textChanged, this, [this] { guarded("points needed", [&] { neededChanged(); }); });
@@ -193,7 +193,6 @@ void QtWizardWindow::createControls()
     for (int i = 0; i < 2; ++i) {
         auto *option = new QRadioButton(i == 0 ? QStringLiteral("[Non-Qualify]") : QStringLiteral("[Qualify]"), measure);
         option->setObjectName(QStringLiteral("optQualify%1").arg(i));
-        option->setAccessibleName(option->objectName());
         connect(option, &QRadioButton::clicked, this, [this, i] {
             guarded("qualify option", [&] {
                 if (m_agent)
@@ -204,7 +203,6 @@ void QtWizardWindow::createControls()
     }
     m_dcc = new PictureButton(measure);
     m_dcc->setObjectName(QStringLiteral("picDCC"));
-    m_dcc->setAccessibleName(QStringLiteral("picDCC"));
     m_dcc->setEnabled(false);
     connect(m_dcc, &PictureButton::clicked, this, [this] { guarded("DCC button", [&] { dccClicked(); }); });
     m_delete = makeButton(measure, QStringLiteral("cmdDelete"), QStringLiteral("[Delete Point]"));
@@ -219,7 +217,6 @@ void QtWizardWindow::createControls()
     m_graph->setPainter([this](QPainter &p) { paintResultGraph(p); });
     m_includeReport = new QCheckBox(QStringLiteral("[Include Report]"), resultsPage);
     m_includeReport->setObjectName(QStringLiteral("chkReport"));
-    m_includeReport->setAccessibleName(QStringLiteral("chkReport"));
     connect(m_includeReport, &QCheckBox::clicked, this, [this](bool ticked) {
         guarded("include report", [&] {
             if (const auto r = report())
@@ -233,14 +230,15 @@ void QtWizardWindow::createControls()
     m_offline[0] = makeLabel(axis, QStringLiteral("lblOffline0"), QStringLiteral("[Offline Measure]"));
     for (int i = 0; i < 2; ++i) {
         m_probeComp[std::size_t(i)] = makeLabel(axis, QStringLiteral("imgProbeComp%1").arg(i), {});
+        m_probeComp[std::size_t(i)]->setAccessibleName(m_probeComp[std::size_t(i)]->objectName());
         m_probeComp[std::size_t(i)]->setScaledContents(true);
         m_probeComp[std::size_t(i)]->hide();
     }
     m_workingPlane = makeLabel(axis, QStringLiteral("picWorkingPlane"), {});
+    m_workingPlane->setAccessibleName(m_workingPlane->objectName());
     m_workingPlane->hide();
     auto *first = new PictureButton(axis);
     first->setObjectName(QStringLiteral("picButton0"));
-    first->setAccessibleName(QStringLiteral("picButton0"));
     connect(first, &PictureButton::clicked, this, [this] { guarded("axis button", [&] { axisClicked(0); }); });
     m_axisButtons.push_back(first);
 
@@ -262,6 +260,7 @@ void QtWizardWindow::createControls()
     m_headings[4]->setText(QStringLiteral("[Press <Record> on the RCU to add drive moves to the part program. "
                                           "Press <Offline> or <Rtn to Screen> to proceed.]"));
     m_probeComp[2] = makeLabel(m_pages[RemotePage], QStringLiteral("imgProbeComp2"), {});
+    m_probeComp[2]->setAccessibleName(m_probeComp[2]->objectName());
 
     // The toolbar.
     m_toolbar = new PaintBox(this);
@@ -293,14 +292,8 @@ void QtWizardWindow::createControls()
     });
     connect(m_help, &QPushButton::clicked, this, [this] { guarded("help", [&] { showHelp(); }); });
 
-    setTabOrder(m_needed, m_qualify[0]);
-    setTabOrder(m_qualify[0], m_qualify[1]);
-    setTabOrder(m_qualify[1], m_dcc);
-    setTabOrder(m_dcc, m_delete);
-    setTabOrder(m_delete, m_repeat);
-    setTabOrder(m_repeat, m_finish);
-    setTabOrder(m_finish, m_cancel);
-    setTabOrder(m_cancel, m_help);
+    // The boxes without a caption are named by the label that tells what they hold.
+    m_req->setBuddy(m_needed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,18 +353,6 @@ int16_t QtWizardWindow::graphicTypeOf(const QString &keyword)
     return -1;
 }
 
-int16_t QtWizardWindow::directionIndexOf(const QString &probeCompType)
-{
-    const QString t = probeCompType.toUpper();
-    static const std::pair<const char *, int16_t> indexes[] = {
-        {"+X", 0}, {"NPR,0,0", 0}, {"-X", 1}, {"PR,0,0", 1}, {"+Y", 2}, {"0,NPR,0", 2}, {"-Y", 3}, {"0,PR,0", 3},
-        {"+Z", 4}, {"0,0,NPR", 4}, {"-Z", 5}, {"0,0,PR", 5}, {"INT", 0}, {"RPR", 0}, {"EXT", 1}, {"RNPR", 1}};
-    for (const auto &[token, index] : indexes)
-        if (t == QLatin1String(token))
-            return index;
-    return 0;
-}
-
 bool QtWizardWindow::Initialize(const std::shared_ptr<Agent> &agent, const QString &command, int32_t language)
 {
     m_neededEditable = false;
@@ -405,6 +386,8 @@ bool QtWizardWindow::Initialize(const std::shared_ptr<Agent> &agent, const QStri
         m_help->setText(text(40008));
         m_delete->setText(text(40070));
         m_repeat->setText(text(40012));
+        m_extra[0]->setAccessibleName(text(41010));
+        m_extra[1]->setAccessibleName(text(41009));
         m_captionsPending = false;
     }
     SetButtons();
@@ -515,7 +498,8 @@ bool QtWizardWindow::eventFilter(QObject *watched, QEvent *event)
             continue;
         QLineEdit *cell = m_cells[k];
         switch (event->type()) {
-        case QEvent::KeyPress: return cellKey(int(k), *static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress: return cellKeyDown(*static_cast<QKeyEvent *>(event));
+        case QEvent::KeyRelease: return cellKeyUp(int(k), *static_cast<QKeyEvent *>(event));
         case QEvent::FocusIn: QTimer::singleShot(0, cell, [cell] { SelectText(*cell, true); }); break;
         case QEvent::FocusOut: guarded("result cell", [&] { commitCell(int(k)); }); break;
         case QEvent::MouseButtonRelease:
@@ -685,9 +669,38 @@ void QtWizardWindow::PageLoad(int16_t step)
     page->show();
     page->raise();
     SetPageButtons(m_currentPage);
+    orderTabs(*page);
     if (focus)
         focus->setFocus();
     SetPointer(DefaultPointer);
+}
+
+void QtWizardWindow::orderTabs(QWidget &page)
+{
+    // Tab reads the page as an operator does: row by row from the top, each row from the left,
+    // then the toolbar. Pages place their controls by computed geometry (the axis buttons around
+    // the picture, the grid, the counters beside the DCC button), so the order comes from where
+    // the controls are, taken when the page has been laid out.
+    std::vector<std::pair<QRect, QWidget *>> controls;
+    for (QWidget *w : page.findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(&page))
+            controls.emplace_back(QRect(w->mapTo(&page, QPoint(0, 0)), w->size()), w);
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const auto &a, const auto &b) { return a.first.top() < b.first.top(); });
+    std::vector<QWidget *> chain;
+    for (auto row = controls.begin(); row != controls.end();) {
+        // A row: the topmost control left and every one whose middle lies beside it.
+        const QRect anchor = row->first;
+        auto end = std::find_if(row, controls.end(), [&](const auto &c) { return c.first.center().y() > anchor.bottom(); });
+        std::stable_sort(row, end, [](const auto &a, const auto &b) { return a.first.left() < b.first.left(); });
+        for (auto c = row; c != end; ++c)
+            chain.push_back(c->second);
+        row = end;
+    }
+    for (QPushButton *button : {m_repeat, m_finish, m_cancel, m_help})
+        chain.push_back(button);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void QtWizardWindow::LoadPageText(int16_t page)
@@ -1122,7 +1135,6 @@ void QtWizardWindow::buildResultGrid()
             auto *cell = new QLineEdit(page);
             const int k = 6 * i + j;
             cell->setObjectName(QStringLiteral("txtData%1").arg(k));
-            cell->setAccessibleName(QStringLiteral("txtData%1").arg(k));
             new NumericKeyFilter(*cell, true, true);
             cell->installEventFilter(this);
             connect(cell, &QLineEdit::textEdited, this, [this, k] {
@@ -1133,11 +1145,6 @@ void QtWizardWindow::buildResultGrid()
             m_cells.push_back(cell);
         }
     }
-    // The grid reads across: row by row, cell by cell.
-    for (std::size_t k = 1; k < m_cells.size(); ++k)
-        setTabOrder(m_cells[k - 1], m_cells[k]);
-    if (!m_cells.empty())
-        setTabOrder(m_cells.back(), m_includeReport);
 }
 
 void QtWizardWindow::layoutResultGrid()
@@ -1179,8 +1186,14 @@ void QtWizardWindow::layoutResultGrid()
 
 void QtWizardWindow::UpdateResultDisplay()
 {
+    if (!m_report)
+        return;
+    // The host's result display shows what the page is about to show.
+    if (m_agent)
+        MeasureFacade(m_agent->automationObject())
+            .sendCommand(commandtext::ShowResults(ReportFacade(m_report).createRptCmd()), true);
     RptResults *table = results();
-    if (!table || !m_report)
+    if (!table)
         return;
     m_fillingGrid = true;
     const QColor light = palette().color(QPalette::Midlight);
@@ -1227,6 +1240,9 @@ void QtWizardWindow::UpdateResultDisplay()
                 setCell(*m_cells[std::size_t(6 * i + j)], QString(), false, Qt::red);
         }
         title.adjustSize();
+        // A cell has no caption of its own: it is named by its row and column titles ("DI: Nominal").
+        for (std::size_t j = 0; j < 6 && j < m_columnTitles.size(); ++j)
+            m_cells[std::size_t(6 * i) + j]->setAccessibleName(title.text() + u' ' + m_columnTitles[j]->text());
     }
     m_fillingGrid = false;
     m_graph->update();
@@ -1277,12 +1293,25 @@ void QtWizardWindow::commitCell(int k)
     }
 }
 
-bool QtWizardWindow::cellKey(int k, QKeyEvent &event)
+bool QtWizardWindow::cellKeyDown(const QKeyEvent &event)
 {
-    const int n = int(m_rowTitles.size());
+    // The grid moves on the key's release; pressing them must not scroll or move the caret.
     switch (event.key()) {
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+    }
+}
+
+bool QtWizardWindow::cellKeyUp(int k, const QKeyEvent &event)
+{
+    // A held key repeats its press but is released once: one row per release.
+    if (event.isAutoRepeat())
+        return false;
+    const int n = int(m_rowTitles.size());
+    switch (event.key()) {
     case Qt::Key_Up:
         if (k / 6 > 0)
             m_cells[std::size_t(k - 6)]->setFocus();
@@ -1341,7 +1370,6 @@ void QtWizardWindow::prepareAxisPage()
     for (int i = int(m_axisButtons.size()); i < count; ++i) {
         auto *button = new PictureButton(m_pages[AxisPage]);
         button->setObjectName(QStringLiteral("picButton%1").arg(i));
-        button->setAccessibleName(button->objectName());
         connect(button, &PictureButton::clicked, this, [this, i] { guarded("axis button", [&] { axisClicked(i); }); });
         m_axisButtons.push_back(button);
     }
@@ -1349,16 +1377,12 @@ void QtWizardWindow::prepareAxisPage()
     for (int i = 0; i < count; ++i) {
         PictureButton *button = m_axisButtons[std::size_t(i)];
         button->setText(intExt ? text(i == 0 ? 41016 : 41017) : QString::fromLatin1(axes[i]));
-        button->setAccessibleName(button->text());
         button->setEnabled(true);
         button->show();
     }
-    for (int i = 1; i < count; ++i)
-        setTabOrder(m_axisButtons[std::size_t(i - 1)], m_axisButtons[std::size_t(i)]);
     layoutAxisPage();
-    // The page shows which direction is chosen; the agent's direction changes only with the
-    // operator's click, so a page the operator leaves without choosing leaves it as it was.
-    int16_t index = directionIndexOf(a.state().ProbeCompType);
+    const bool line = m_graphicType == 1;
+    const QString plane = a.state().ActivePlane;
     if (intExt) {
         for (QLabel *picture : m_probeComp)
             if (picture != m_probeComp[2])
@@ -1367,16 +1391,12 @@ void QtWizardWindow::prepareAxisPage()
     } else {
         m_probeComp[std::size_t(m_workingPicture)]->show();
         m_workingPlane->hide();
-        const QString plane = a.state().ActivePlane;
-        const int16_t along = plane == u"XY" ? 4 : plane == u"YZ" ? 0 : plane == u"ZX" ? 2 : 0;
         for (int i = 0; i < count; ++i)
-            m_axisButtons[std::size_t(i)]->setEnabled(!(m_graphicType == 1 && (i == along || i == along + 1)));
-        for (int step = 0; step < 6 && !m_axisButtons[std::size_t(index)]->isEnabled(); ++step)
-            index = int16_t((index + 1) % 6);
+            m_axisButtons[std::size_t(i)]->setEnabled(AxisDirections::offered(int16_t(i), line, plane));
     }
-    m_selectedAxis = index;
-    for (int i = 0; i < count; ++i)
-        m_axisButtons[std::size_t(i)]->setOptionOn(i == index);
+    // Loading the page selects a direction: an operator who finishes without clicking has chosen
+    // the one the page shows.
+    selectAxis(AxisDirections::selectedOnLoad(intExt, line, plane, a.state().ProbeCompType));
 }
 
 void QtWizardWindow::removeExtraAxisButtons()
@@ -1389,10 +1409,14 @@ void QtWizardWindow::removeExtraAxisButtons()
 
 void QtWizardWindow::axisClicked(int index)
 {
-    if (!m_agent)
-        return;
-    m_agent->SetProbeCompType(int16_t(index));
-    m_selectedAxis = int16_t(index);
+    if (m_agent)
+        selectAxis(int16_t(index));
+}
+
+void QtWizardWindow::selectAxis(int16_t index)
+{
+    m_agent->SetProbeCompType(index);
+    m_selectedAxis = index;
     for (std::size_t i = 0; i < m_axisButtons.size(); ++i)
         m_axisButtons[i]->setOptionOn(int(i) == index);
 }

@@ -31,7 +31,8 @@ class ScreenRes;
 // Cancel and Help. It runs none of the measurement: its buttons raise the agent's flags, which
 // the step machine polls, and its one-shot timer starts the step machine once the host's
 // Initialize has returned. All geometry is computed in twips and placed through one
-// TwipsMapping; every control carries its design name as object name and an accessible name.
+// TwipsMapping. Every control carries its design name as object name; a control with a caption
+// is named by that caption, a box by its label, a picture by its design name.
 class QtWizardWindow : public QWidget, public WizardWindow {
     Q_OBJECT
 public:
@@ -62,8 +63,9 @@ public:
     bool QualifyOption() const override;
     void SelectQualifyOption(bool qualify) override;
 
+    void UpdateResultDisplay() override;
+
     // The rest of the window's interface.
-    void UpdateResultDisplay();
     void SetButtons();
     void ToolbarResize();
     bool RCUActive() const { return m_rcuActive; }
@@ -88,8 +90,6 @@ public:
     const std::vector<PictureButton *> &axisButtons() const { return m_axisButtons; }
     // The graphic type of a command's feature keyword (-1: the keyword names none).
     static int16_t graphicTypeOf(const QString &keyword);
-    // The axis-button index of a probe-compensation token.
-    static int16_t directionIndexOf(const QString &probeCompType);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,6 +108,7 @@ private:
     void HidePage();
     void LoadPageText(int16_t page);
     void SetPageButtons(int16_t page);
+    void orderTabs(QWidget &page);
     void layoutFrame();
     void layoutPage(int16_t page);
     void layoutHeading(int16_t page);
@@ -135,7 +136,8 @@ private:
     void buildResultGrid();
     void layoutResultGrid();
     void commitCell(int k);
-    bool cellKey(int k, QKeyEvent &event);
+    bool cellKeyDown(const QKeyEvent &event);
+    bool cellKeyUp(int k, const QKeyEvent &event);
     std::shared_ptr<Report> report() const;
     RptResults *results() const;
     void paintResultGraph(QPainter &p);
@@ -145,6 +147,7 @@ private:
     void removeExtraAxisButtons();
     void layoutAxisButtons();
     void axisClicked(int index);
+    void selectAxis(int16_t index);
     void paintAxisPage(QPainter &p);
 
     // Offsets page.

@@ -1,6 +1,11 @@
 #include "wizard/HeadlessWizardWindow.h"
 
+#include "interfaces/CommandText.h"
+#include "interfaces/FeatureTypes.h"
+#include "interfaces/ReportFacade.h"
 #include "wizard/Agent.h"
+#include "wizard/AxisDirections.h"
+#include "wizard/FeatureCatalogue.h"
 #include "platform/EventBoundary.h"
 #include "platform/ResStrings.h"
 
@@ -57,6 +62,15 @@ void HeadlessWizardWindow::PageLoad(int16_t step)
 {
     record(QStringLiteral("PageLoad %1").arg(step));
     m_step = step;
+    if (m_agent && step == 5) {
+        // The axis page selects a direction as it loads, as the window on screen does.
+        const AgentState &s = m_agent->state();
+        const int16_t type = s.feature.featureType;
+        m_agent->SetProbeCompType(AxisDirections::selectedOnLoad(FeatureIntExt(type), type == featuretypes::Line,
+                                                                 s.ActivePlane, s.ProbeCompType));
+    }
+    if (step == 7)
+        UpdateResultDisplay();
     if (m_pageLoadHandler)
         m_pageLoadHandler(step);
 }
@@ -80,6 +94,15 @@ void HeadlessWizardWindow::DeletePoint()
 }
 
 void HeadlessWizardWindow::SetExtras() { record(QStringLiteral("SetExtras")); }
+
+void HeadlessWizardWindow::UpdateResultDisplay()
+{
+    record(QStringLiteral("UpdateResultDisplay"));
+    if (!m_agent)
+        return;
+    if (const DispatchPtr report = m_agent->services().Report())
+        m_agent->channel().InternalSendCommand(commandtext::ShowResults(ReportFacade(report).createRptCmd()), true);
+}
 
 void HeadlessWizardWindow::GetDriveMoves(bool processing)
 {

@@ -11,7 +11,9 @@ namespace quorvane {
 
 // The wizard window without a screen: it keeps the state the agent reads (caption, Cancel
 // button, qualify option), records every call it receives, starts MainThread from its one-shot
-// timer like the real window, and lets a test or a script press Finish, Repeat and Cancel.
+// timer like the real window, and lets a test or a script press Finish, Repeat and Cancel. What
+// the pages of the window on screen tell the agent and the host as they load, it does too: the
+// axis page selects a direction, the results page shows the report on the host's display.
 class HeadlessWizardWindow : public WizardWindow {
 public:
     HeadlessWizardWindow();
@@ -26,6 +28,7 @@ public:
     void MeasureComplete(bool pointTaken) override;
     void DeletePoint() override;
     void SetExtras() override;
+    void UpdateResultDisplay() override;
     void GetDriveMoves(bool processing) override;
     void Suspend() override;
     void Terminate() override;

@@ -27,6 +27,9 @@ public:
     virtual void MeasureComplete(bool pointTaken) = 0;
     virtual void DeletePoint() = 0;
     virtual void SetExtras() = 0;
+    // Refills the results page. Every refresh first shows the report on the host's result
+    // display ("FM 0," and the report's CreateRptCmd), so the host's screen and the page agree.
+    virtual void UpdateResultDisplay() = 0;
     virtual void GetDriveMoves(bool processing) = 0;
     // Hides the current page and releases the agent; the window stays loaded for the next one.
     virtual void Suspend() = 0;

@@ -133,6 +133,7 @@ TEST(ServiceFacades, ReportSchemeAndKeyPadAreCalledByTheirMembers)
 {
     auto rec = std::make_shared<Recorder>();
     rec->results[QStringLiteral("FeatureName")] = QStringLiteral("CIR1");
+    rec->results[QStringLiteral("CreateRptCmd")] = QStringLiteral("%?#A");
     rec->results[QStringLiteral("GetLong")] = QStringLiteral("12");
     const ReportFacade report(rec);
     report.initialize(rec);
@@ -142,6 +143,7 @@ TEST(ServiceFacades, ReportSchemeAndKeyPadAreCalledByTheirMembers)
     report.setActualsOnly(false);
     report.finishProcessing();
     EXPECT_EQ(report.featureName(), "CIR1");
+    EXPECT_EQ(report.createRptCmd(), "%?#A");
     report.terminate();
     const TolSchemeFacade scheme(rec);
     scheme.setCurrentFeature(2);
@@ -157,6 +159,7 @@ TEST(ServiceFacades, ReportSchemeAndKeyPadAreCalledByTheirMembers)
         "put ActualsOnly(Boolean(False))",
         "method FinishProcessing()",
         "get FeatureName()",
+        "method CreateRptCmd()",
         "method Terminate()",
         "method SetCurrentFeature(Integer(2))",
         "method SetTolerances(Double(0.1), Double(0.2), Double(0.3), Double(0.5))",

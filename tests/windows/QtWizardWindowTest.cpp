@@ -9,6 +9,7 @@
 #include "windows/PictureButton.h"
 #include "wizard/Agent.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -40,16 +41,6 @@ TEST(QtWizardWindow, GraphicTypeOfTheKeyword)
         {"SLOT", -1}};
     for (const auto &[keyword, type] : cases)
         EXPECT_EQ(QtWizardWindow::graphicTypeOf(QString::fromLatin1(keyword)), type) << keyword;
-}
-
-TEST(QtWizardWindow, DirectionIndexOfTheProbeCompensation)
-{
-    const std::pair<const char *, int16_t> cases[] = {
-        {"+x", 0}, {"npr,0,0", 0}, {"-X", 1}, {"pr,0,0", 1}, {"+y", 2}, {"0,npr,0", 2}, {"-y", 3}, {"0,pr,0", 3},
-        {"+z", 4}, {"0,0,npr", 4}, {"-z", 5}, {"0,0,pr", 5}, {"int", 0}, {"rpr", 0}, {"ext", 1}, {"rnpr", 1},
-        {"off", 0}, {"", 0}};
-    for (const auto &[token, index] : cases)
-        EXPECT_EQ(QtWizardWindow::directionIndexOf(QString::fromLatin1(token)), index) << token;
 }
 
 // What the window looked like at one page of a run.
@@ -301,10 +292,59 @@ TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
     });
     const QByteArray text = result.transcript.text();
     const qsizetype written = text.indexOf("{\"core\": \"s\", \"indexes\": [5, 1], \"value\": 20.01}");
-    const qsizetype dt5 = text.indexOf("{\"post\": \"DT 5\", \"report\": true}\n{\"post\": \"DT 9\"");
     ASSERT_GE(written, 0) << text.constData();
-    EXPECT_GT(dt5, written) << text.constData();
+    // Each accepted answer refreshes the page, and every refresh shows the report on the host's
+    // result display first.
+    QStringList posts;
+    for (const QByteArray &line : text.mid(written).split('\n'))
+        if (line.startsWith("{\"post\": "))
+            posts << QString::fromUtf8(line);
+    const QString display = QStringLiteral("{\"post\": \"FM 0,%?#!ANPMDO:X,Y,DI\", \"report\": true}");
+    EXPECT_EQ(posts.mid(0, 4), QStringList({QStringLiteral("{\"post\": \"DT 5\", \"report\": true}"), display,
+                                            QStringLiteral("{\"post\": \"DT 9\", \"report\": true}"), display}))
+        << text.constData();
     EXPECT_EQ(shown, u"20.010");
+}
+
+// A key press of Page Up, Page Down, Up or Down in a result cell does nothing (it never reaches
+// the page); the release of Up or Down moves the focus one grid row, and not beyond the grid.
+TEST(QtWizardWindowResults, CellKeysMoveOneRowOnRelease)
+{
+    struct Row {
+        int from;
+        Qt::Key key;
+        int afterRelease;
+    };
+    // Cells 0..5 are the row X, 6..11 Y, 12..17 DI.
+    const Row rows[] = {{7, Qt::Key_Down, 13}, {13, Qt::Key_Down, 13}, {13, Qt::Key_Up, 7},
+                        {1, Qt::Key_Up, 1},    {8, Qt::Key_PageDown, 8}, {8, Qt::Key_PageUp, 8}};
+    struct KeySpy : QObject {
+        int presses = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            presses += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } spy;
+    bool checked = false;
+    playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+        checked = true;
+        QApplication::setActiveWindow(&w);
+        w.page(QtWizardWindow::ResultsPage)->installEventFilter(&spy);
+        const auto &cells = w.resultCells();
+        ASSERT_EQ(cells.size(), 18u);
+        for (const Row &r : rows) {
+            QLineEdit *cell = cells[std::size_t(r.from)];
+            cell->setFocus();
+            QTest::keyPress(cell, r.key);
+            EXPECT_EQ(w.focusWidget(), cell) << r.from << ' ' << r.key;
+            QTest::keyRelease(cell, r.key);
+            EXPECT_EQ(w.focusWidget(), cells[std::size_t(r.afterRelease)]) << r.from << ' ' << r.key;
+        }
+        w.page(QtWizardWindow::ResultsPage)->removeEventFilter(&spy);
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(spy.presses, 0);
 }
 
 
@@ -366,6 +406,67 @@ TEST(QtWizardWindowMeasure, OffsetBoxOpensTheKeypadOnlyInTouchMode)
         // The keypad's number reaches the library before the page's line.
         EXPECT_EQ(text.indexOf("{\"library\": \"Offset\", \"put\": 0}\n{\"page\": 4}") >= 0, touch) << touch;
     }
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// A German run names the controls in German: a control with a caption by its caption, a box by
+// its label, a result cell by its row and column.
+TEST(QtWizardWindowKeys, AccessibleNamesComeFromTheStringTables)
+{
+    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.json"));
+    scenario.language = 1031;
+    ScenarioRunner::Options options;
+    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
+    std::map<QString, QString> names;
+    options.windowDriver = [&names] {
+        auto driver = std::make_unique<QtWindowDriver>();
+        driver->onPage = [&names](QtWizardWindow &w, int16_t step) {
+            if (step != 7)
+                return;
+            for (const char *name : {"cmdRepeat", "cmdFinish", "cmdCancel", "cmdHelp", "chkReport", "txtNeeded",
+                                     "txtExtra0", "txtExtra1", "lblHeading1"})
+                names[QString::fromLatin1(name)] = accessibleName(w.findChild<QWidget *>(QString::fromLatin1(name)));
+            names[QStringLiteral("txtData13")] = accessibleName(w.resultCells().at(13));
+            names[QStringLiteral("frmMeasure")] = accessibleName(&w);
+        };
+        return driver;
+    };
+    ASSERT_FALSE(ScenarioRunner(scenario, options).run().hung);
+    const std::pair<const char *, const char *> expected[] = {
+        {"cmdRepeat", "Wiederholen"},  {"cmdFinish", "Fertig"},      {"cmdCancel", "Abbrechen"},
+        {"cmdHelp", "Hilfe"},          {"chkReport", "Bericht einschließen"}, {"txtNeeded", "Benötigt"},
+        {"txtExtra0", "Versatz 1"},    {"txtExtra1", "Versatz 2"}};
+    for (const auto &[control, name] : expected)
+        EXPECT_EQ(names[QString::fromLatin1(control)], QString::fromUtf8(name)) << control;
+    EXPECT_TRUE(names[QStringLiteral("lblHeading1")].startsWith(QStringLiteral("Prüfen Sie die Ergebnisse")));
+    EXPECT_TRUE(names[QStringLiteral("txtData13")].startsWith(QStringLiteral("DI: "))) << qPrintable(names[QStringLiteral("txtData13")]);
+    EXPECT_EQ(names[QStringLiteral("frmMeasure")], QStringLiteral("Kreis messen"));
+}
+
+// Tab walks the axis page as it reads: from the button above the part down to the one below,
+// left before right at one height, then along the toolbar, and comes round again.
+TEST(QtWizardWindowKeys, TabFollowsTheAxisPageFromTheTop)
+{
+    QStringList walked;
+    const ScenarioResult result = playActing(QStringLiteral("offline-plane-minus-z"), 5, [&](QtWizardWindow &w) {
+        ASSERT_EQ(w.axisButtons().size(), 6u);
+        QWidget *help = w.findChild<QWidget *>(QStringLiteral("cmdHelp"));
+        help->setFocus();
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+            walked << accessibleName(w.focusWidget());
+            if (w.focusWidget() == help)
+                break;
+        }
+    });
+    ASSERT_FALSE(result.hung);
+    // The buttons by their captions; Repeat is hidden on this page.
+    EXPECT_EQ(walked, QStringList({"+ Z", "+ Y", "+ X", "- X", "- Y", "- Z", "Results", "Cancel", "Help"}));
 }
 
 } // namespace

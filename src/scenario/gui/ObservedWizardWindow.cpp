@@ -58,6 +58,8 @@ void ObservedWizardWindow::SetExtras()
     called(QStringLiteral("SetExtras"));
 }
 
+void ObservedWizardWindow::UpdateResultDisplay() { m_window->UpdateResultDisplay(); }
+
 void ObservedWizardWindow::GetDriveMoves(bool processing)
 {
     m_window->GetDriveMoves(processing);

@@ -25,6 +25,7 @@ public:
     void MeasureComplete(bool pointTaken) override;
     void DeletePoint() override;
     void SetExtras() override;
+    void UpdateResultDisplay() override;
     void GetDriveMoves(bool processing) override;
     void Suspend() override;
     void Terminate() override;

@@ -4,7 +4,8 @@
 # the agent and the host as a transcript; the same circle measured on the simulated host (a
 # machine with a test block, fitting every feature from its touches), printing the part program
 # and the results; then the simulated host itself: its window with the wizard when there is a
-# display, otherwise a picture of its window after a measurement, saved below build/screenshots.
+# display, otherwise a picture of its window after a measurement with the wizard beside it, saved
+# below build/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${QUORVANE_JOBS:-$(nproc)}
@@ -29,5 +30,5 @@ if [ "$display" = 1 ]; then
 fi
 mkdir -p build/screenshots
 "$bin/quorvane-host/quorvane-host" --screenshot build/screenshots/host-circle.png --demo circle
-echo "== no display: the simulated host's window after measuring a circle is in build/screenshots/host-circle.png"
+echo "== no display: the simulated host's window and the wizard after measuring a circle are in build/screenshots/host-circle.png"
 echo "   (with a display, scripts/run.sh opens the host; or: xvfb-run scripts/run.sh to try it headless)"

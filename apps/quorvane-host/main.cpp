@@ -2,8 +2,9 @@
 // person measures the simulated workpiece with the agent in this process. `--demo FEATURE`
 // measures one feature without a person: the agent runs with its headless window, the
 // operator's actions are scripted, and the part program the agent handed over and the results
-// the host printed are shown. `--screenshot FILE` measures the demo feature in the window and
-// saves a picture of it. Exit status: 0 the measurement completed (or the window was closed),
+// the host printed are shown. `--screenshot FILE` measures the demo feature in the window, with
+// the demo's operator on the Qt wizard, and saves a picture of the window with the wizard beside
+// it. Exit status: 0 the measurement completed (or the window was closed),
 // 1 it was cancelled or the agent hung, 2 the command line is wrong.
 #include "scenario/ScenarioFile.h"
 #include "scenario/SimulatedDemo.h"
@@ -13,11 +14,18 @@
 #ifdef QUORVANE_HOST_GUI
 #include "hostgui/HostWindow.h"
 #include "platform/gui/HelpWindow.h"
+#include "scenario/gui/QtWindowDriver.h"
 #include "windows/DialogMessageBox.h"
 #include "windows/QtAgentCollaborators.h"
+#include "windows/QtWizardWindow.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
 #include <QTimer>
+
+#include <map>
 #endif
 #include <QCoreApplication>
 #include <QDir>
@@ -52,8 +60,9 @@ void usage(FILE *to)
                "offsetplane, circle, ellipse, sphere, cylinder, cone, stepcylinder, width.\n\n"
                "Options:\n"
                "  --demo FEATURE  measure FEATURE on the simulated workpiece\n"
-               "  --screenshot FILE  measure FEATURE (default circle) in the window, touching as\n"
-               "                  the demo does, and save a PNG picture of the window to FILE\n"
+               "  --screenshot FILE  measure FEATURE (default circle) in the window, touching and\n"
+               "                  answering the wizard as the demo does, and save a PNG picture\n"
+               "                  of the window with the wizard at its results page beside it\n"
                "  --seed N        add form error (2 um) and probing noise (0.5 um), seeded with N;\n"
                "                  without it the workpiece is exact\n"
                "  --strings DIR   the string tables to use (default: the installed ones)\n"
@@ -84,16 +93,52 @@ QString installedOr(const QString &relative, const QString &probe, const QString
 void print(const QString &line) { std::printf("%s\n", qPrintable(line)); }
 
 #ifdef QUORVANE_HOST_GUI
-// The agent's collaborators in the host's window. With a person at the screen the wizard is the
-// Qt window, its message boxes and help real dialogs; a scripted run (the screenshot) has nobody
-// to click, so the headless wizard answers its pages. `keyword` names the measurement under way.
-AgentCollaborators wizardCollaborators(bool person, std::function<QString()> keyword)
+// The demo's operator on the Qt wizard of a scripted run: at each page the wizard loads, the
+// actions the demo's scenario gives for it (the points needed, the offset, the side on the axis
+// page, Finish), as real input on the window's controls once the page's wait has begun. Before
+// it finishes the results page, `atResults` sees the window.
+void operateDemo(QtWindowDriver &driver, const SimulatedDemo::Options &demo, QObject &context,
+                 std::function<void(QWidget &)> atResults)
 {
-    return person ? QtAgentCollaborators() : SimulatedSession::headlessWizard(std::move(keyword));
+    constexpr int16_t ResultsStep = 7;
+    auto loads = std::make_shared<std::map<int16_t, int>>();
+    driver.onPage = [&driver, &context, loads, rules = SimulatedDemo::scenario(demo).operatorRules,
+                     atResults = std::move(atResults)](QtWizardWindow &window, int16_t step) {
+        const int nth = ++(*loads)[step];
+        std::vector<Scenario::Action> actions;
+        for (const Scenario::OperatorRule &r : rules)
+            if (r.when.kind == Scenario::Trigger::Kind::Page && r.when.page == step
+                && (r.when.nth == 0 || r.when.nth == nth))
+                actions.insert(actions.end(), r.actions.begin(), r.actions.end());
+        QPointer<QtWizardWindow> shown(&window);
+        QTimer::singleShot(0, &context, [&driver, shown, step, actions, atResults] {
+            if (!shown)
+                return;
+            if (step == ResultsStep && atResults)
+                atResults(*shown);
+            for (const Scenario::Action &a : actions)
+                driver.perform(a);
+        });
+    };
+}
+
+// The host's window with the wizard's picture beside it, top-aligned on a desktop grey.
+QImage sideBySide(const QImage &host, const QImage &wizard)
+{
+    constexpr int Gap = 16;
+    QImage picture(host.width() + (wizard.isNull() ? 0 : Gap + wizard.width()), std::max(host.height(), wizard.height()),
+                   QImage::Format_RGB32);
+    picture.fill(QColor(0x5a, 0x5f, 0x66));
+    QPainter p(&picture);
+    p.drawImage(0, 0, host);
+    if (!wizard.isNull())
+        p.drawImage(host.width() + Gap, 0, wizard);
+    return picture;
 }
 
 // Opens the host's window; with a screenshot file, measures `keyword` in it touching as the
-// demo does, saves the window's picture and quits.
+// demo does, with the demo's operator on the Qt wizard, saves a picture of the window with the
+// wizard at its results page beside it, and quits.
 int runWindow(const SimulatedDemo::Options &demo, const QString &screenshot)
 {
     const bool person = screenshot.isEmpty();
@@ -105,15 +150,21 @@ int runWindow(const SimulatedDemo::Options &demo, const QString &screenshot)
         dialogScope.emplace(dialogs);
         helpScope.emplace(help);
     }
-    const hostgui::HostWindow *shown = nullptr;
-    const SimulatedSession session({demo.stringsDirectory, demo.sampleRegistryFile},
-                                   wizardCollaborators(person, [&shown] { return shown ? shown->keyword() : QString(); }));
+    // A person answers the wizard; a scripted run's operator is the demo's, giving real input.
+    QtWindowDriver driver;
+    AgentCollaborators collaborators = QtAgentCollaborators();
+    if (!person) {
+        collaborators.window = [&driver] { return driver.createWindow({}); };
+        collaborators.keyPad = driver.keyPadFactory();
+    }
+    const SimulatedSession session({demo.stringsDirectory, demo.sampleRegistryFile}, std::move(collaborators));
     hostgui::HostWindow window({SimulatedDemo::keywords(), demo.probeRadius, session.programInformationFile()});
-    shown = &window;
     window.show();
-    if (screenshot.isEmpty())
+    if (person)
         return QApplication::exec();
 
+    QImage wizardPicture;
+    operateDemo(driver, demo, window, [&wizardPicture](QWidget &wizard) { wizardPicture = wizard.grab().toImage(); });
     int status = NotCompleted;
     QTimer operatorHand;
     QObject::connect(&operatorHand, &QTimer::timeout, &window, [&window] {
@@ -122,7 +173,7 @@ int runWindow(const SimulatedDemo::Options &demo, const QString &screenshot)
     });
     QObject::connect(&window, &hostgui::HostWindow::measurementEnded, &window, [&](bool cancelled) {
         operatorHand.stop();
-        if (!window.grab().save(screenshot, "PNG")) {
+        if (!sideBySide(window.grab().toImage(), wizardPicture).save(screenshot, "PNG")) {
             std::fprintf(stderr, "quorvane-host: cannot write %s\n", qPrintable(screenshot));
             status = Unusable;
         } else {

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace quorvane::hostgui {
 
@@ -70,8 +71,13 @@ HostWindow::HostWindow(Options options, QWidget *parent) : QMainWindow(parent), 
     // The host waits for the person's touches; the agent ends when it says it is complete.
     sim::SimulatedHost::Options o;
     o.probeRadius = m_options.probeRadius;
+    o.noise = m_options.noise;
     o.autoTouch = false;
     m_simulation = std::make_unique<sim::SimulatedHost>(m_host, o);
+    static_assert(std::is_same_v<decltype(CoreDataState::table), ZendoGraphic::Block>,
+                  "the host's data rows are the graphic's result block");
+    const CoreDataState &core = m_host.coreData();
+    m_resultBlock.emplace(core.dataAddress, [&core] { return core.table; });
     m_host.setProgramInformationFile(m_options.programInformationFile);
     m_host.transcriptLog().setListener(
         [this](const HostTranscript::Entry &e, const AutomationError *) { onHostEntry(e); });
@@ -194,6 +200,7 @@ bool HostWindow::measure(const QString &keyword)
     sim::SimulatedHost::Options o;
     o.feature = feature;
     o.probeRadius = m_options.probeRadius;
+    o.noise = m_options.noise;
     o.dcc = m_dcc->isChecked();
     o.autoTouch = false;
     m_simulation = std::make_unique<sim::SimulatedHost>(m_host, o);

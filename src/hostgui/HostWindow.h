@@ -2,12 +2,14 @@
 
 #include "host/ScriptedHost.h"
 #include "simhost/SimulatedHost.h"
+#include "zendograph/ZendoGraphic.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -22,7 +24,9 @@ class WorkpieceView;
 // agent for a feature keyword on the simulated host (the agent's classes and collaborators are
 // the composing program's), the person touches and deletes touches with the buttons, and the
 // window shows what the host has: the workpiece from above with the touches taken, the probe's
-// position, the part program the agent handed over, the result display and the log.
+// position, the part program the agent handed over, the result display and the log. For as long
+// as the window lives, its host's data rows are the result block under the host's DataAddress,
+// so the wizard's results graphic shows the deviations the host computed.
 //
 // One measurement at a time. The DCC switch takes effect with the next measurement (the
 // machine's motion is chosen when the measurement starts); online and inch take effect at once.
@@ -33,6 +37,7 @@ public:
         QStringList keywords;     // the feature keywords the Measure menu offers
         double probeRadius = 1.0; // millimetres
         QString programInformationFile; // handed to the agent; none: the agent keeps no program
+        sim::NoiseModel noise;    // the workpiece's form error and probing noise; exact unless set
     };
 
     explicit HostWindow(Options options, QWidget *parent = nullptr);
@@ -87,6 +92,8 @@ private:
     Options m_options;
     ScriptedHost m_host;
     std::unique_ptr<sim::SimulatedHost> m_simulation;
+    // The host's data rows, under its DataAddress, for the wizard's results graphic.
+    std::optional<ZendoGraphic::Registration> m_resultBlock;
     bool m_measuring = false;
     QString m_keyword;
     qsizetype m_interpreterLogShown = 0;

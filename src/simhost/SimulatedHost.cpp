@@ -14,6 +14,8 @@ SimulatedHost::SimulatedHost(ScriptedHost &host, const Options &options)
         m_machine->select(options.feature);
     m_interpreter = std::make_unique<CommandInterpreter>(*m_machine, host.coreData());
     host.setDccAvailable(options.dcc);
+    if (host.coreData().dataAddress == 0)
+        host.coreData().dataAddress = ResultBlockAddress;
 
     CommandInterpreter *interpreter = m_interpreter.get();
     // The host runs each command of a post in order; a post matched as one joined text is

@@ -24,6 +24,11 @@ namespace sim {
 // waits for the operator (pressTouch) unless the operator is scripted (autoTouch).
 class SimulatedHost {
 public:
+    // The address the host's DataAddress returns unless its core data already has one: its
+    // result block (the data rows the interpreter fills, "DT" deviations included) is
+    // registered under it for the report graphic. A fixed number, so that a run repeats.
+    static constexpr int32_t ResultBlockAddress = 0x51D0;
+
     struct Options {
         QString feature;          // the workpiece feature the operator measures
         double probeRadius = 1.0; // millimetres

@@ -39,6 +39,14 @@ ZendoGraphic::Registration::~Registration()
         blocks().erase(m_address);
 }
 
+std::optional<ZendoGraphic::Block> ZendoGraphic::block(int32_t dataAddress)
+{
+    const auto it = blocks().find(dataAddress);
+    if (it == blocks().end() || !it->second)
+        return std::nullopt;
+    return it->second();
+}
+
 std::vector<ZendoGraphic::Characteristic> ZendoGraphic::characteristics(const Block &block)
 {
     std::vector<Characteristic> out;
@@ -59,10 +67,10 @@ int32_t ZendoGraphic::ZendoDrawGraphic(DeviceContext &dc, int32_t scale, int32_t
     QImage &image = dc.bitmap()->image();
     QPainter p(&image);
     p.fillRect(image.rect(), Qt::white);
-    const auto it = blocks().find(dataAddress);
-    if (it == blocks().end() || !it->second)
+    const std::optional<Block> registered = block(dataAddress);
+    if (!registered)
         return 1;
-    const std::vector<Characteristic> rows = characteristics(it->second());
+    const std::vector<Characteristic> rows = characteristics(*registered);
     if (rows.empty())
         return 0;
     const int w = image.width();

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace quorvane {
 
@@ -38,6 +40,10 @@ public:
         int32_t m_address;
         BlockSource m_previous;
     };
+
+    // The block registered under the address now, as the graphic would draw it; none when no
+    // block is registered there.
+    static std::optional<Block> block(int32_t dataAddress);
 
     // Draws into the context's bitmap; `scale` is the half width of the tolerance band in
     // pixels. Returns 0 when drawn, 1 when no block is registered under the address (the box is

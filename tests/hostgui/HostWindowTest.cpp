@@ -6,6 +6,9 @@
 #include "scenario/SimulatedDemo.h"
 #include "scenario/SimulatedSession.h"
 #include "simhost/Workpiece.h"
+#include "graphics/DeviceContext.h"
+#include "graphics/GdiBitmap.h"
+#include "zendograph/ZendoGraphic.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +81,64 @@ protected:
     SimulatedSession session;
     std::unique_ptr<HostWindow> window;
 };
+
+// The wizard's results graphic draws the result block under the host's DataAddress: the data
+// rows of the simulated host, with the deviations its "DT" computed. A noisy bore, so that the
+// deviations are not zero.
+TEST_F(HostWindowTest, TheResultBlockUnderDataAddressHoldsTheReportedDeviations)
+{
+    window.reset(); // registrations of result blocks nest: the fixture's window ends first
+    window = std::make_unique<HostWindow>(HostWindow::Options{SimulatedDemo::keywords(), 1.0,
+                                                              session.programInformationFile(),
+                                                              sim::NoiseModel(11, 2, 0.5)});
+    window->show();
+    ASSERT_TRUE(window->measure(QStringLiteral("CIRCLE")));
+    touchUntilEnded();
+    const CoreDataState &core = window->host().coreData();
+    const int32_t address = core.dataAddress;
+    EXPECT_NE(address, 0);
+
+    // The rows the agent asked deviations for.
+    std::vector<int> reported;
+    for (const PostedCommand &post : window->host().posts())
+        for (const QString &text : post.texts)
+            if (text.startsWith(u"DT "))
+                reported.push_back(text.mid(3).toInt());
+    ASSERT_FALSE(reported.empty());
+    EXPECT_NE(std::find(reported.begin(), reported.end(), 5), reported.end()) << "the diameter's deviation";
+
+    const std::optional<ZendoGraphic::Block> block = ZendoGraphic::block(address);
+    ASSERT_TRUE(block);
+    const auto at = [&](int row, int kind) { return (*block)[std::size_t(row * ZendoGraphic::Kinds + kind)]; };
+    // The block is the host's data rows as they stand, not a copy from when the window opened.
+    EXPECT_EQ(*block, core.table);
+    // The position and size rows: deviation = actual - nominal (the agent puts back the actual
+    // and nominal it read, as text: equal to the last digits).
+    for (const int row : reported)
+        if (row >= 2 && row <= 5)
+            EXPECT_NEAR(at(row, 4), at(row, 0) - at(row, 1), 1e-12) << "row " << row;
+    // The bore measures 20 mm; the noise leaves it a few micrometres off.
+    EXPECT_NEAR(at(5, 0), 20.0, 0.01);
+    EXPECT_NE(at(5, 4), 0.0);
+
+    // Drawn with a band of 400 pixels each side, every deviation is a bar of its own length.
+    const auto bitmap = GdiBitmap::colour(1000, 200, Qt::gray);
+    const auto dc = DeviceContext::forWindow(bitmap);
+    ASSERT_EQ(ZendoGraphic::ZendoDrawGraphic(*dc, 400, ZendoGraphic::DeviationBars, address), 0);
+    const std::vector<ZendoGraphic::Characteristic> rows = ZendoGraphic::characteristics(*block);
+    ASSERT_FALSE(rows.empty());
+    int barPixels = 0;
+    for (int y = 0; y < bitmap->image().height(); ++y)
+        for (int x = 0; x < bitmap->image().width(); ++x) {
+            const QRgb c = bitmap->image().pixel(x, y);
+            barPixels += c == qRgb(0, 110, 200) || c == qRgb(220, 0, 0);
+        }
+    EXPECT_GT(barPixels, 0);
+
+    // The block is the window's host's for as long as the window lives.
+    window.reset();
+    EXPECT_FALSE(ZendoGraphic::block(address));
+}
 
 TEST_F(HostWindowTest, ACircleMeasuredFromTheMenuShowsItsProgramResultsAndTouches)
 {

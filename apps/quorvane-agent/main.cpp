@@ -15,6 +15,7 @@
 #include "platform/ScreenMetrics.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
+#include "scenario/SimulatedSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ void usage(FILE *to)
     std::fputs("Usage: quorvane-agent [--list]\n"
                "       quorvane-agent --bus session|system|ADDRESS [--name NAME] [--window KIND]\n"
                "       quorvane-agent --listen ADDRESS [--window KIND]\n"
+               "       quorvane-agent --bus BUS|--listen ADDRESS --operator demo\n"
                "       quorvane-agent --scenario FILE [--command TEXT] [--window KIND] [--strings DIR]\n\n"
                "The measure-feature agent process: it serves the classes Quorvane.Measure,\n"
                "Quorvane.Application and Quorvane.PartGraphic to a CMM host.\n\n"
@@ -61,6 +63,9 @@ void usage(FILE *to)
                "  --window KIND    qt: the wizard on screen; headless: no window. With --scenario the\n"
                "                   default is qt (headless plays the scenario's operator actions as\n"
                "                   quorvane-scenario does); serving, the default is headless\n"
+               "  --operator demo  serving headless, the wizard answers its own pages as the\n"
+               "                   simulated host's demo operator does (quorvane-host\n"
+               "                   --out-of-process starts the agent so)\n"
                "  --strings DIR    the string tables to use (default: the installed ones)\n"
                "  --version        print the version, and exit\n"
                "  --help           show this help\n\n"
@@ -160,7 +165,7 @@ int runScenario(const QString &file, const QString &command, const QString &wind
 
 // Serves the agent's classes to hosts on a bus or peer to peer until the last object is gone.
 int serve(const QString &bus, const QString &name, const QString &listen, const QString &window,
-          const QString &strings)
+          const QString &strings, const QString &scriptedOperator)
 {
     const auto registry = RegistryStore::installDefault();
     const ScopedOverride<QString> programDirectory(ProgramDirectoryOverride(), strings);
@@ -175,12 +180,14 @@ int serve(const QString &bus, const QString &name, const QString &listen, const 
         dialogScope.emplace(dialogs);
     }
     const ScopedOverride<AgentCollaborators> collaborators(AgentProcess::collaborators(),
-        window == u"qt" ? QtAgentCollaborators() : HeadlessAgentCollaborators());
+        window == u"qt"              ? QtAgentCollaborators()
+        : scriptedOperator.isEmpty() ? HeadlessAgentCollaborators()
+                                     : SimulatedSession::headlessWizard({}));
 #else
     if (window == u"qt")
         return usageError(QStringLiteral("this build has no windows; use --window headless"));
-    const ScopedOverride<AgentCollaborators> collaborators(AgentProcess::collaborators(),
-                                                           HeadlessAgentCollaborators());
+    const ScopedOverride<AgentCollaborators> collaborators(
+        AgentProcess::collaborators(), scriptedOperator.isEmpty() ? HeadlessAgentCollaborators() : SimulatedSession::headlessWizard({}));
 #endif
     registerAgentClasses();
     registerFeatureLibraryClasses();
@@ -228,7 +235,7 @@ int main(int argc, char **argv)
 
     QString scenario, command, strings = defaultStrings();
     QString window;
-    QString bus, listen;
+    QString bus, listen, scriptedOperator;
     QString name = QString::fromLatin1(AgentService::ServiceName);
     bool list = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -236,7 +243,7 @@ int main(int argc, char **argv)
         if (a == u"--list") {
             list = true;
         } else if (a == u"--scenario" || a == u"--command" || a == u"--window" || a == u"--strings"
-                   || a == u"--bus" || a == u"--name" || a == u"--listen") {
+                   || a == u"--bus" || a == u"--name" || a == u"--listen" || a == u"--operator") {
             if (i + 1 >= args.size())
                 return usageError(QStringLiteral("option '%1' needs a value").arg(a));
             QString &value = a == u"--scenario" ? scenario
@@ -245,6 +252,7 @@ int main(int argc, char **argv)
                 : a == u"--strings"             ? strings
                 : a == u"--bus"                 ? bus
                 : a == u"--name"                ? name
+                : a == u"--operator"            ? scriptedOperator
                                                 : listen;
             value = args[++i];
         } else {
@@ -260,10 +268,14 @@ int main(int argc, char **argv)
     if (scenario.isEmpty() && bus.isEmpty() && listen.isEmpty() && !window.isEmpty())
         return usageError(QStringLiteral("--window needs --scenario, --bus or --listen"));
 
+    if (!scriptedOperator.isEmpty() && scriptedOperator != u"demo")
+        return usageError(QStringLiteral("unknown operator '%1' (demo)").arg(scriptedOperator));
+    if (!scriptedOperator.isEmpty() && ((bus.isEmpty() && listen.isEmpty()) || window == u"qt"))
+        return usageError(QStringLiteral("--operator needs --bus or --listen, without windows"));
     if (!scenario.isEmpty())
         return runScenario(scenario, command, window.isEmpty() ? QStringLiteral("qt") : window, strings);
     if (!bus.isEmpty() || !listen.isEmpty())
-        return serve(bus, name, listen, window.isEmpty() ? QStringLiteral("headless") : window, strings);
+        return serve(bus, name, listen, window.isEmpty() ? QStringLiteral("headless") : window, strings, scriptedOperator);
 
     const auto registry = RegistryStore::installDefault();
     const ScopedOverride<AgentCollaborators> collaborators(AgentProcess::collaborators(),

@@ -4,8 +4,11 @@
 // operator's actions are scripted, and the part program the agent handed over and the results
 // the host printed are shown. `--screenshot FILE` measures the demo feature in the window, with
 // the demo's operator on the Qt wizard, and saves a picture of the window with the wizard beside
-// it. Exit status: 0 the measurement completed (or the window was closed),
+// it. `--out-of-process` runs the demo's agent in a process of its own, the agent program
+// started as a child and reached over D-Bus. Exit status: 0 the measurement completed (or the
+// window was closed),
 // 1 it was cancelled or the agent hung, 2 the command line is wrong.
+#include "scenario/ChildAgentLink.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/SimulatedDemo.h"
 #include "scenario/SimulatedSession.h"
@@ -49,7 +52,8 @@ constexpr int Unusable = 2;
 void usage(FILE *to)
 {
     std::fputs("Usage: quorvane-host [--strings DIR]\n"
-               "       quorvane-host --demo FEATURE [--seed N] [--strings DIR]\n"
+               "       quorvane-host --demo FEATURE [--seed N] [--out-of-process [--agent-bus BUS]]\n"
+               "                     [--strings DIR]\n"
                "       quorvane-host --screenshot FILE [--demo FEATURE] [--strings DIR]\n\n"
                "The simulated CMM host: a machine with a test block on its table, a probe and a\n"
                "command interpreter that builds every feature from its touches with least-squares\n"
@@ -65,6 +69,11 @@ void usage(FILE *to)
                "                  of the window with the wizard at its results page beside it\n"
                "  --seed N        add form error (2 um) and probing noise (0.5 um), seeded with N;\n"
                "                  without it the workpiece is exact\n"
+               "  --out-of-process  with --demo: the agent runs in its own process (the agent\n"
+               "                  program, started and ended by the host, reached peer to peer\n"
+               "                  over D-Bus); the part program and results are the same\n"
+               "  --agent-bus BUS with --out-of-process: the agent serves on a bus instead\n"
+               "                  (session, system or an address)\n"
                "  --strings DIR   the string tables to use (default: the installed ones)\n"
                "  --help          show this help\n"
                "  --version       print the version\n\n"
@@ -240,7 +249,8 @@ int main(int argc, char **argv)
     options.sampleRegistryFile = installedOr(QStringLiteral("settings/sample.reg"), QString(),
                                              QStringLiteral(QUORVANE_SOURCE_SETTINGS "/sample.reg"));
     bool demo = false;
-    QString screenshot;
+    bool outOfProcess = false;
+    QString screenshot, agentBus;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         const auto value = [&](QString &out) {
@@ -254,6 +264,11 @@ int main(int argc, char **argv)
             if (!value(options.keyword))
                 return usageError(QStringLiteral("option '--demo' needs a feature"));
             demo = true;
+        } else if (a == u"--out-of-process") {
+            outOfProcess = true;
+        } else if (a == u"--agent-bus") {
+            if (!value(agentBus))
+                return usageError(QStringLiteral("option '--agent-bus' needs a bus"));
         } else if (a == u"--screenshot") {
             if (!value(screenshot))
                 return usageError(QStringLiteral("option '--screenshot' needs a file"));
@@ -270,6 +285,8 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("unexpected argument '%1'").arg(a));
         }
     }
+    if (window && outOfProcess)
+        return usageError(QStringLiteral("option '--out-of-process' goes with --demo"));
     if (window && options.keyword.isEmpty())
         options.keyword = QStringLiteral("CIRCLE");
     if (!options.keyword.isEmpty() && sim::Workpiece::featureFor(options.keyword).isEmpty())
@@ -290,6 +307,15 @@ int main(int argc, char **argv)
     }
     if (!demo)
         return usageError(QStringLiteral("nothing to do: give --demo FEATURE"));
+    if (!agentBus.isEmpty() && !outOfProcess)
+        return usageError(QStringLiteral("option '--agent-bus' goes with --out-of-process"));
+    if (outOfProcess) {
+        // The agent program beside this one when installed, else the one of the build.
+        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quorvane-agent"));
+        ChildAgentLink::Options child{QFileInfo::exists(beside) ? beside : QStringLiteral(QUORVANE_AGENT_PROGRAM),
+                                      options.stringsDirectory, {QStringLiteral("--operator"), QStringLiteral("demo")}, agentBus};
+        options.agentLink = [child] { return std::make_unique<ChildAgentLink>(child); };
+    }
 
     ScenarioResult result;
     try {

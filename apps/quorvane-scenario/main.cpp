@@ -2,6 +2,7 @@
 // the transcript of the run. Exit status: 0 the run ended (and, for check, matched), 1 the
 // agent hung (or, for check, the transcript differs), 2 the scenario file or the command line is
 // not usable.
+#include "scenario/LoopbackAgentLink.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
 #include "scenario/UnifiedDiff.h"
@@ -32,8 +33,9 @@ constexpr int Unusable = 2;
 void usage(FILE *to)
 {
     std::fputs("Usage: quorvane-scenario run FILE [--transcript OUT] [--strings DIR] [--window KIND]\n"
-               "                                 [--screenshots DIR]\n"
-               "       quorvane-scenario check FILE EXPECTED [--strings DIR] [--window KIND]\n\n"
+               "                                 [--agent WHERE] [--screenshots DIR]\n"
+               "       quorvane-scenario check FILE EXPECTED [--strings DIR] [--window KIND]\n"
+               "                                 [--agent WHERE]\n\n"
                "Plays one measurement from a scenario file against the agent: a scripted host, a\n"
                "private registry and the operator's actions, as the file describes them (see\n"
                "docs/scenarios.md).\n\n"
@@ -48,6 +50,9 @@ void usage(FILE *to)
                "                    wizard window, the operator's actions as clicks and typing on its\n"
                "                    controls, messages answered in the message box (without a\n"
                "                    display it runs on the offscreen platform)\n"
+               "  --agent WHERE     direct (default): the host calls the agent directly; bus: every\n"
+               "                    call between host and agent crosses a peer-to-peer D-Bus\n"
+               "                    connection, as to an agent in a process of its own\n"
                "  --screenshots DIR with --window qt: a PNG of the window at every page and of every\n"
                "                    message box, numbered in order\n"
                "  --help            show this help\n"
@@ -125,14 +130,18 @@ int main(int argc, char **argv)
     QString strings = defaultStrings();
     QString window = QStringLiteral("headless");
     QString screenshots;
+    QString agent = QStringLiteral("direct");
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == u"--transcript" || a == u"--strings" || a == u"--window" || a == u"--screenshots") {
+        if (a == u"--transcript" || a == u"--strings" || a == u"--window" || a == u"--screenshots" || a == u"--agent") {
             if (i + 1 >= args.size())
                 return usageError(QStringLiteral("option '%1' needs a value").arg(a));
-            (a == u"--transcript" ? transcriptPath : a == u"--strings" ? strings : a == u"--window" ? window : screenshots) =
-                args[++i];
+            (a == u"--transcript" ? transcriptPath
+             : a == u"--strings"  ? strings
+             : a == u"--window"   ? window
+             : a == u"--agent"    ? agent
+                                  : screenshots) = args[++i];
         } else if (a.startsWith(u"--window=")) {
             window = a.mid(9);
         } else if (a.startsWith(u"--screenshots=")) {
@@ -168,6 +177,8 @@ int main(int argc, char **argv)
     if (window == u"qt")
         return usageError(QStringLiteral("this build has no windows; use --window headless"));
 #endif
+    if (agent != u"direct" && agent != u"bus")
+        return usageError(QStringLiteral("unknown agent '%1' (direct or bus)").arg(agent));
     if (!screenshots.isEmpty() && window != u"qt")
         return usageError(QStringLiteral("--screenshots needs --window qt"));
 
@@ -176,6 +187,8 @@ int main(int argc, char **argv)
     try {
         ScenarioRunner::Options options;
         options.stringsDirectory = strings;
+        if (agent == u"bus")
+            options.agentLink = [] { return std::make_unique<LoopbackAgentLink>(); };
 #ifdef QUORVANE_WITH_WINDOWS
         if (window == u"qt")
             options.windowDriver = [screenshots] { return std::make_unique<QtWindowDriver>(screenshots); };

@@ -28,7 +28,12 @@ AgentServer::~AgentServer()
     for (auto &s : m_served) {
         s->service.reset();
         s->endpoint->setOnEmpty({});
+        const bool peerToPeer = s->endpoint->peerToPeer();
+        const QString name = s->endpoint->connection().name();
         s->endpoint.reset();
+        // A peer's connection is ours alone: closed with the server, not left open in the process.
+        if (peerToPeer)
+            QDBusConnection::disconnectFromPeer(name);
     }
 }
 
@@ -38,6 +43,7 @@ void AgentServer::serve(QDBusConnection connection, bool peerToPeer)
     served->endpoint = std::make_unique<BusEndpoint>(connection, peerToPeer, m_timeouts);
     served->service = std::make_unique<AgentService>(*served->endpoint, m_progIds, m_create);
     BusEndpoint &endpoint = *served->endpoint;
+    endpoint.setCallsExclusive(m_serveExclusive);
     served->service->setOnCreated([this, &endpoint](const QString &peer) { useHost(endpoint, peer); });
     // Quitting from inside the call that released the last object would cut off its reply.
     served->endpoint->setOnEmpty([this] { QTimer::singleShot(0, &m_context, [this] { checkIdle(); }); });
@@ -75,6 +81,21 @@ bool AgentServer::listen(const QString &address, QString *error)
 QString AgentServer::listenAddress() const
 {
     return m_server ? m_server->address() : QString();
+}
+
+void AgentServer::setCallsExclusive(std::function<void()> serve)
+{
+    m_serveExclusive = std::move(serve);
+    for (auto &s : m_served)
+        s->endpoint->setCallsExclusive(m_serveExclusive);
+}
+
+void AgentServer::serveArrivedCalls()
+{
+    for (auto &s : m_served) {
+        s->service->serveArrivedCalls();
+        s->endpoint->serveArrivedCalls();
+    }
 }
 
 std::size_t AgentServer::objectCount() const

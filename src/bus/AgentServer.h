@@ -43,6 +43,14 @@ public:
     // are created at the peer that created the latest object, through the class registry.
     void setHostClasses(QStringList progIds) { m_hostClasses = std::move(progIds); }
     std::size_t objectCount() const;
+    // The connections served so far.
+    std::size_t connectionCount() const { return m_served.size(); }
+    // See BusEndpoint::setCallsExclusive: for every connection served, now and later.
+    void setCallsExclusive(std::function<void()> serve);
+    // Serves the calls that have arrived on every connection and wait in the event queue.
+    void serveArrivedCalls();
+    // The host classes' provider of the peer that created the latest object (none before).
+    std::shared_ptr<ClassProvider> hostProvider() const { return m_hostProvider; }
 
 private:
     struct Served;
@@ -56,6 +64,7 @@ private:
     std::unique_ptr<QDBusServer> m_server;
     std::vector<std::unique_ptr<Served>> m_served;
     std::function<void()> m_onIdle;
+    std::function<void()> m_serveExclusive;
     QStringList m_hostClasses;
     std::shared_ptr<ClassProvider> m_hostProvider;
     QObject m_context; // deferred idle checks run on it

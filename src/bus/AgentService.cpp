@@ -5,6 +5,7 @@
 #include "bus/BusError.h"
 #include "platform/EventBoundary.h"
 
+#include <QCoreApplication>
 #include <QDBusVirtualObject>
 
 namespace quorvane {
@@ -55,6 +56,11 @@ AgentService::AgentService(BusEndpoint &endpoint, QStringList progIds, Creator c
 AgentService::~AgentService()
 {
     m_endpoint.connection().unregisterObject(QLatin1String(FactoryPath));
+}
+
+void AgentService::serveArrivedCalls()
+{
+    QCoreApplication::sendPostedEvents(m_factory.get(), 0);
 }
 
 QDBusMessage AgentService::handle(const QDBusMessage &call)

@@ -32,6 +32,8 @@ public:
     AgentService &operator=(const AgentService &) = delete;
 
     QDBusMessage handle(const QDBusMessage &call);
+    // Serves the CreateObject calls that have arrived and wait in the event queue.
+    void serveArrivedCalls();
     // Called after `peer` created an object.
     void setOnCreated(std::function<void(const QString &peer)> handler) { m_onCreated = std::move(handler); }
 

@@ -8,10 +8,12 @@
 #include "platform/EventBoundary.h"
 #include "platform/Waiter.h"
 
+#include <QCoreApplication>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
+#include <QThread>
 
 namespace quorvane {
 
@@ -191,6 +193,16 @@ DispatchPtr BusEndpoint::remoteObject(const QString &busName, const QString &pat
 QDBusMessage BusEndpoint::callAndWait(const QDBusMessage &call, int timeoutMs)
 {
     QDBusPendingCall pending = m_connection.asyncCall(call, timeoutMs);
+    if (m_serveExclusive) {
+        // The answer is stored by the connection's own thread; the peer's handler (and any call
+        // back to us) arrives as an event for the exported objects, served here and nowhere else.
+        while (!pending.isFinished()) {
+            m_serveExclusive();
+            if (!pending.isFinished())
+                QThread::usleep(20);
+        }
+        return pending.reply();
+    }
     QDBusPendingCallWatcher watcher(pending);
     bool done = pending.isFinished();
     connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher, [&done] { done = true; });
@@ -220,6 +232,11 @@ Variant BusEndpoint::invokeRemote(const QString &busName, const QString &path, c
     if (written.size() == args.size())
         std::move(written.begin(), written.end(), args.begin());
     return result;
+}
+
+void BusEndpoint::serveArrivedCalls()
+{
+    QCoreApplication::sendPostedEvents(m_exporter.get(), 0);
 }
 
 void BusEndpoint::releaseRemote(const QString &busName, const QString &path)

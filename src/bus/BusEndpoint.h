@@ -71,6 +71,13 @@ public:
 
     // Sends `call` and waits for its answer in the event loop (see Waiter).
     QDBusMessage callAndWait(const QDBusMessage &call, int timeoutMs);
+    // Makes the calls of this endpoint wait for their answer without running the event loop:
+    // only the calls that arrive meanwhile are served, by `serve`. For a peer in this same
+    // process and thread, which then meets each call exactly as a direct call: nothing else of
+    // the process (a queued event, a timer, an idle pass) runs inside it.
+    void setCallsExclusive(std::function<void()> serve) { m_serveExclusive = std::move(serve); }
+    // Serves the calls that have arrived for our objects and wait in the event queue.
+    void serveArrivedCalls();
     // Invoke on a peer's object; raises the AutomationError the peer raised, 462 when the peer
     // cannot be reached.
     Variant invokeRemote(const QString &busName, const QString &path, const QString &member, InvokeFlags kinds,
@@ -108,6 +115,7 @@ private:
     uint64_t m_nextId = 1;
     std::function<void(const QString &)> m_onPeerGone;
     std::function<void()> m_onEmpty;
+    std::function<void()> m_serveExclusive;
 };
 
 } // namespace quorvane

@@ -295,7 +295,11 @@ public:
 
 private:
     Transcript &transcript() { return m_result.transcript; }
-    std::shared_ptr<Measure> agent() const { return std::dynamic_pointer_cast<Measure>(m_host->agent()); }
+    std::shared_ptr<Measure> agent() const
+    {
+        return std::dynamic_pointer_cast<Measure>(m_link ? m_link->localAgent() : m_host->agent());
+    }
+    bool agentElsewhere() const { return m_link && !m_link->agentInThisProcess(); }
 
     void onHostEntry(const HostTranscript::Entry &e, const AutomationError *error);
     void onPost();
@@ -320,6 +324,7 @@ private:
     MessageCatalog m_catalog;
     ScriptedHost *m_host = nullptr;
     std::unique_ptr<ScenarioWindowDriver> m_driver;
+    std::unique_ptr<ScenarioAgentLink> m_link;
     QObject m_context; // queued operator actions run on it
     std::vector<int> m_fired;
     int m_posts = 0;
@@ -430,13 +435,20 @@ void Run::play()
     const QMetaObject::Connection idle =
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_context, [this] { onIdle(); });
 
+    if (m_options.agentLink)
+        m_link = m_options.agentLink();
     bool initialized = false;
     try {
         initialized = host.startAgent(m_s.command);
     } catch (const AutomationError &e) {
         transcript().add({{QStringLiteral("initialize"), Transcript::object({{QStringLiteral("raised"), raisedObject({}, e)}})}});
     }
-    if (initialized) {
+    if (initialized && agentElsewhere()) {
+        // The agent's window is in its own process: the measurement is over when the host has
+        // its AgentComplete, or the agent cannot be reached any more.
+        m_started = true;
+        Waiter::waitUntil([&] { return host.agentCompleted() || m_result.hung || !m_link->connected(); });
+    } else if (initialized) {
         // MainThread runs inside this wait (from the window's timer); the condition is tested
         // here only between events of this level, so once the wizard has started it holds
         // only after MainThread has returned.
@@ -449,7 +461,7 @@ void Run::play()
     // The host ends the agent after its AgentComplete (queued); a run that ended otherwise
     // (terminated, hung, not started) is ended here, as a host would.
     Waiter::pump();
-    if (const auto a = agent(); a && !a->Terminating())
+    if (const auto a = agent(); a ? !a->Terminating() : agentElsewhere() && !host.agentCompleted() && m_link->connected())
         runGuarded("scenario end", [&] { host.terminateAgent(); });
     Waiter::pump();
     QObject::disconnect(idle);
@@ -460,6 +472,7 @@ void Run::play()
         m_result.hostLog = simulated->interpreter().log();
     }
     host.releaseAgent();
+    m_link.reset();
     m_driver->release();
     m_host = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scenario/Scenario.h"
+#include "scenario/ScenarioAgentLink.h"
 #include "scenario/ScenarioWindowDriver.h"
 #include "wizard/AgentProcess.h"
 #include "scenario/Transcript.h"
@@ -47,6 +48,9 @@ public:
         std::function<AgentCollaborators()> collaborators;
         // The window the operator acts on (none: the headless window).
         std::function<std::unique_ptr<ScenarioWindowDriver>()> windowDriver;
+        // The link the host reaches its agent across (none: direct calls in this process). Made
+        // once the run's registry and host are in place, just before the host starts the agent.
+        std::function<std::unique_ptr<ScenarioAgentLink>()> agentLink;
     };
 
     ScenarioRunner(Scenario scenario, Options options);

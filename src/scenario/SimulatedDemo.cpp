@@ -61,6 +61,13 @@ std::optional<int> SimulatedDemo::touchesFor(const QString &keyword)
     return std::nullopt;
 }
 
+std::optional<double> SimulatedDemo::offsetFor(const QString &keyword)
+{
+    if (keyword.compare(u"OFFSETPLANE", Qt::CaseInsensitive) == 0)
+        return 1.5;
+    return std::nullopt;
+}
+
 QStringList SimulatedDemo::keywords()
 {
     return {QStringLiteral("POINT"),        QStringLiteral("RADIALPOINT"), QStringLiteral("LINE"),
@@ -102,8 +109,8 @@ Scenario SimulatedDemo::scenario(const Options &options)
     if (touches)
         s.operatorRules.push_back(onPage(2, {action(Kind::PointsNeeded, *touches,
                                                     QJsonValue(QStringLiteral("points needed")))}, 1));
-    if (keyword == u"OFFSETPLANE")
-        s.operatorRules.push_back(onPage(2, {action(Kind::Offset, 1.5, QJsonValue(QStringLiteral("offset 1.5")))}, 1));
+    if (const std::optional<double> offset = offsetFor(keyword))
+        s.operatorRules.push_back(onPage(2, {action(Kind::Offset, *offset, QJsonValue(QStringLiteral("offset %1").arg(*offset)))}, 1));
     s.operatorRules.push_back(onPage(5, {action(Kind::Axis, sideButton(*feature), QJsonValue(QStringLiteral("axis"))),
                                          action(Kind::Finish, 0, QJsonValue(QStringLiteral("finish")))}));
     s.operatorRules.push_back(onPage(7, {action(Kind::Finish, 0, QJsonValue(QStringLiteral("finish")))}));
@@ -114,7 +121,15 @@ ScenarioResult SimulatedDemo::run(const Options &options)
 {
     ScenarioRunner::Options o;
     o.stringsDirectory = options.stringsDirectory;
-    return ScenarioRunner(scenario(options), o).run();
+    Scenario s = scenario(options);
+    if (options.agentLink) {
+        o.agentLink = options.agentLink;
+        s.operatorRules.clear();
+        // Host time passes with the host's commands alone: each call across the link lets the
+        // host's loop idle, and those idle passes are no time the machine spent.
+        o.idleStepMs = 0;
+    }
+    return ScenarioRunner(std::move(s), o).run();
 }
 
 } // namespace quorvane

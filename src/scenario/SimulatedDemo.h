@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvane {
@@ -23,6 +25,9 @@ public:
         std::optional<int> touches;    // the operator raises the points needed to this many
         QString stringsDirectory;
         QString sampleRegistryFile;    // the shipped sample settings (report layout, schemes)
+        // The agent elsewhere (none: in this process): its wizard then answers itself as the
+        // demo's operator does (SimulatedSession::headlessWizard), so no operator acts here.
+        std::function<std::unique_ptr<ScenarioAgentLink>()> agentLink;
     };
 
     // The scenario of the demo; throws ScenarioError for a keyword the workpiece has no
@@ -38,6 +43,8 @@ public:
     // The points a newcomer raises the count to for a keyword, where the agent's default
     // leaves the feature open to more than one fit; none: the default does.
     static std::optional<int> touchesFor(const QString &keyword);
+    // The offset a newcomer types on the points page for a keyword, where the feature has one.
+    static std::optional<double> offsetFor(const QString &keyword);
 };
 
 } // namespace quorvane

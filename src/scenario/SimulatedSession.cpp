@@ -2,6 +2,7 @@
 
 #include "agent/AgentClasses.h"
 #include "agent/AgentDefaults.h"
+#include "agent/Measure.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "host/HostClasses.h"
 #include "platform/EventBoundary.h"
@@ -67,19 +68,31 @@ AgentCollaborators SimulatedSession::headlessWizard(std::function<QString()> key
     c.window = [keyword = std::move(keyword)] {
         auto window = std::make_shared<HeadlessWizardWindow>();
         std::weak_ptr<HeadlessWizardWindow> weak = window;
-        window->setPageLoadHandler([weak, keyword](int16_t page) {
+        // The measurement under way: the host's word for it, else the command it gave the agent.
+        const auto keywordOf = [keyword](const HeadlessWizardWindow &w) {
+            if (keyword)
+                return keyword();
+            const auto *measure = dynamic_cast<const Measure *>(w.agent().get());
+            return measure ? measure->commandString().section(u' ', 0, 0, QString::SectionSkipEmpty).toUpper() : QString();
+        };
+        window->setPageLoadHandler([weak, keywordOf](int16_t page) {
+            const auto w = weak.lock();
+            if (!w)
+                return;
+            const QString feature = keywordOf(*w);
             if (page == 2) {
-                // The points page: the count raised where the default falls short, as the
-                // demo's operator does.
-                const auto w = weak.lock();
-                const std::optional<int> touches = SimulatedDemo::touchesFor(keyword());
-                if (!touches || !w || !w->agent())
+                // The points page: the count raised where the default falls short and the
+                // offset typed where the feature has one, as the demo's operator does.
+                if (!w->agent())
                     return;
                 const DispatchPtr agent = w->agent()->automationObject();
-                QTimer::singleShot(0, [agent, n = *touches] {
-                    runGuarded("points needed", [&] {
-                        if (agent->get(u"PointsNeeded").toInt32() < n)
-                            agent->put(u"PointsNeeded", Variant(int32_t(n)));
+                QTimer::singleShot(0, [agent, touches = SimulatedDemo::touchesFor(feature),
+                                       offset = SimulatedDemo::offsetFor(feature)] {
+                    runGuarded("points page", [&] {
+                        if (touches && agent->get(u"PointsNeeded").toInt32() < *touches)
+                            agent->put(u"PointsNeeded", Variant(int32_t(*touches)));
+                        if (const DispatchPtr library = AgentProcess::instance().featureLibrary(); offset && library)
+                            library->put(u"Offset", Variant(*offset));
                     });
                 });
                 return;
@@ -87,13 +100,13 @@ AgentCollaborators SimulatedSession::headlessWizard(std::function<QString()> key
             if (page != 5 && page != 7)
                 return;
             // The answer arrives inside the wait that follows the page, never inside PageLoad.
-            QTimer::singleShot(0, [weak, keyword, page] {
+            QTimer::singleShot(0, [weak, feature, page] {
                 const auto w = weak.lock();
                 if (!w)
                     return;
                 if (page == 5) {
                     const sim::Workpiece block = sim::Workpiece::testBlock();
-                    if (const sim::WorkpieceFeature *f = block.find(sim::Workpiece::featureFor(keyword())))
+                    if (const sim::WorkpieceFeature *f = block.find(sim::Workpiece::featureFor(feature)))
                         w->chooseAxis(SimulatedDemo::sideButton(*f));
                 }
                 w->pressFinish();

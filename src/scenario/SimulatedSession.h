@@ -29,9 +29,11 @@ public:
     SimulatedSession &operator=(const SimulatedSession &) = delete;
 
     // The headless wizard, answering its pages as the demo's operator does (the points needed
-    // where the default falls short, the side the workpiece shows on the axis page, Finish on
-    // the axis and results pages) while the person touches: without a wizard window of its own nobody else could. `keyword` names the
-    // measurement under way ("CIRCLE").
+    // where the default falls short and the offset of an offset plane, the side the workpiece
+    // shows on the axis page, Finish on the axis and results pages) while the person touches:
+    // without a wizard window of its own nobody else could. `keyword` names the
+    // measurement under way ("CIRCLE"); none: the first word of the command the agent was given
+    // (an agent process serving a host that runs the demo).
     static AgentCollaborators headlessWizard(std::function<QString()> keyword);
 
     // The program information file the host hands the agent (empty at first): the agent keeps

@@ -1,0 +1,175 @@
+#include "bus/AgentChildProcess.h"
+
+#include "bus/AgentService.h"
+#include "bus/BusEndpoint.h"
+#include "bus/BusError.h"
+#include "bus/RemoteClassProvider.h"
+#include "platform/Waiter.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
+#include <vector>
+
+namespace quorvane {
+
+namespace {
+
+const QString Source = QStringLiteral("Quorvane.Bus");
+
+// Each link gets connection and service names of its own, so two children of one host never
+// share a connection.
+QString uniqueSuffix()
+{
+    static std::atomic<int> next{0};
+    return QStringLiteral("%1x%2").arg(QCoreApplication::applicationPid()).arg(++next);
+}
+
+} // namespace
+
+struct AgentChildProcess::Link {
+    QTemporaryDir dir;
+    QProcess process;
+    QString connectionName;
+    bool peerToPeer = true;
+    std::unique_ptr<BusEndpoint> endpoint;
+    std::unique_ptr<AgentService> factory;
+    std::shared_ptr<RemoteClassProvider> provider;
+    std::vector<std::unique_ptr<ClassRegistry::Registration>> registrations;
+};
+
+AgentChildProcess::AgentChildProcess(Options options) : m_options(std::move(options)) {}
+
+AgentChildProcess::~AgentChildProcess()
+{
+    if (!m_link)
+        return;
+    Link &l = *m_link;
+    l.registrations.clear();
+    l.provider.reset();
+    l.factory.reset();
+    if (l.endpoint) {
+        l.endpoint.reset();
+        if (l.peerToPeer)
+            QDBusConnection::disconnectFromPeer(l.connectionName);
+        else
+            QDBusConnection::disconnectFromBus(l.connectionName);
+    }
+    // Without its host the child releases what is left and exits; one that does not is ended.
+    if (l.process.state() != QProcess::NotRunning && !l.process.waitForFinished(5000)) {
+        l.process.kill();
+        l.process.waitForFinished(2000);
+    }
+}
+
+bool AgentChildProcess::start(QString *error)
+{
+    m_link = std::make_unique<Link>();
+    Link &l = *m_link;
+    l.peerToPeer = m_options.bus.isEmpty();
+    if (!l.dir.isValid()) {
+        *error = QStringLiteral("cannot create a private directory for the agent's socket");
+        return false;
+    }
+    const QString suffix = uniqueSuffix();
+    QStringList arguments = m_options.arguments;
+    const QString socket = l.dir.filePath(QStringLiteral("agent.socket"));
+    const QString address = QStringLiteral("unix:path=") + socket;
+    const QString service = QStringLiteral("org.quorvane.Agent.Child%1").arg(suffix);
+    if (l.peerToPeer)
+        arguments << QStringLiteral("--listen") << address;
+    else
+        arguments << QStringLiteral("--bus") << m_options.bus << QStringLiteral("--name") << service;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : m_options.environment) {
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq > 0)
+            environment.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    l.process.setProcessEnvironment(environment);
+    // The child's diagnostics are the host's; its standard output is not the host's to print.
+    l.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    l.process.setStandardOutputFile(QProcess::nullDevice());
+    l.process.start(m_options.program, arguments);
+    if (!l.process.waitForStarted()) {
+        *error = QStringLiteral("cannot start %1: %2").arg(m_options.program, l.process.errorString());
+        return false;
+    }
+
+    l.connectionName = QStringLiteral("agent-child-") + suffix;
+    std::optional<QDBusConnection> connection;
+    if (!l.peerToPeer) {
+        connection.emplace(m_options.bus == u"session"  ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, l.connectionName)
+                           : m_options.bus == u"system" ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, l.connectionName)
+                                                        : QDBusConnection::connectToBus(m_options.bus, l.connectionName));
+        if (!connection->isConnected()) {
+            *error = QStringLiteral("cannot connect to the bus %1: %2").arg(m_options.bus, connection->lastError().message());
+            return false;
+        }
+    }
+    // Serving is something the child does, not an event here: it is looked at every few
+    // milliseconds, against the wall clock (the host's own clock may stand still meanwhile).
+    const auto serving = [&] {
+        return l.peerToPeer ? QFile::exists(socket) : connection->interface()->isServiceRegistered(service).value();
+    };
+    QDeadlineTimer deadline(m_options.startMs);
+    QTimer poll;
+    poll.start(5);
+    Waiter::waitUntil([&] { return serving() || l.process.state() == QProcess::NotRunning || deadline.hasExpired(); });
+    if (!serving()) {
+        *error = l.process.state() == QProcess::NotRunning
+                     ? QStringLiteral("%1 ended before it served (exit code %2)").arg(m_options.program).arg(l.process.exitCode())
+                     : QStringLiteral("%1 did not serve within %2 ms").arg(m_options.program).arg(m_options.startMs);
+        return false;
+    }
+    if (l.peerToPeer) {
+        // The socket's file appears when it is bound, a moment before the child listens on it.
+        for (;;) {
+            connection.emplace(QDBusConnection::connectToPeer(address, l.connectionName));
+            if (connection->isConnected())
+                break;
+            const QString why = connection->lastError().message();
+            connection.reset();
+            QDBusConnection::disconnectFromPeer(l.connectionName);
+            if (deadline.hasExpired() || l.process.state() == QProcess::NotRunning) {
+                *error = QStringLiteral("cannot connect to %1: %2").arg(address, why);
+                return false;
+            }
+            QDeadlineTimer pause(20);
+            Waiter::waitUntil([&] { return pause.hasExpired(); });
+        }
+    }
+
+    l.endpoint = std::make_unique<BusEndpoint>(*connection, l.peerToPeer);
+    // The child creates the host's classes here, on the connection it was reached by.
+    l.factory = std::make_unique<AgentService>(*l.endpoint, m_options.hostClasses, m_options.createHostClass);
+    l.provider = std::make_shared<RemoteClassProvider>(*l.endpoint, l.peerToPeer ? QString() : service, m_options.agentClasses);
+    for (const QString &id : m_options.agentClasses)
+        l.registrations.push_back(std::make_unique<ClassRegistry::Registration>(id, [this, id] { return create(id); }));
+    return true;
+}
+
+bool AgentChildProcess::connected() const
+{
+    return m_link && m_link->endpoint && m_link->endpoint->connection().isConnected()
+           && m_link->process.state() == QProcess::Running;
+}
+
+DispatchPtr AgentChildProcess::create(QStringView progId)
+{
+    if (!m_link || !m_link->provider)
+        throw AutomationError(BusError::ServerUnavailable, Source,
+                              QStringLiteral("The remote server is unavailable (the agent was not started)"));
+    return m_link->provider->create(progId);
+}
+
+} // namespace quorvane

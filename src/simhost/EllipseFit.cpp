@@ -5,6 +5,7 @@
 #include "simhost/EllipseFit.h"
 
 #include <numbers>
+#include <vector>
 
 namespace quorvane::fit {
 
@@ -20,13 +21,23 @@ struct EllipseModel {
 
     bool valid() const { return a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b) && std::isfinite(angle) && centre.allFinite(); }
 
+    // The foot points of this state, as residuals() found them: the driver always asks for the
+    // residuals of a state before it linearizes it, and the feet are nearly all of the work.
+    mutable std::vector<EllipseFoot> feet;
+
+    Eigen::Vector2d local(Eigen::Index i, double c, double s) const
+    {
+        const Eigen::Vector2d d = X->col(i) - centre;
+        return {c * d.x() + s * d.y(), -s * d.x() + c * d.y()};
+    }
+
     void linearize(Eigen::Matrix<double, Eigen::Dynamic, 5> &J, Eigen::VectorXd &r) const
     {
         const double c = std::cos(angle), s = std::sin(angle);
+        const bool found = feet.size() == std::size_t(X->cols());
         for (Eigen::Index i = 0; i < X->cols(); ++i) {
-            const Eigen::Vector2d d = X->col(i) - centre;
-            const Eigen::Vector2d u(c * d.x() + s * d.y(), -s * d.x() + c * d.y());
-            const EllipseFoot f = ellipseFoot(a, b, u);
+            const Eigen::Vector2d u = local(i, c, s);
+            const EllipseFoot f = found ? feet[std::size_t(i)] : ellipseFoot(a, b, u);
             r(i) = f.distance;
             const Eigen::Vector2d &n = f.normal;
             J(i, 0) = -(c * n.x() - s * n.y());
@@ -38,17 +49,19 @@ struct EllipseModel {
     }
     EllipseModel stepped(const Eigen::Matrix<double, 5, 1> &delta) const
     {
-        return {X, centre + delta.head<2>(), angle + delta(2), a + delta(3), b + delta(4)};
+        return {X, centre + delta.head<2>(), angle + delta(2), a + delta(3), b + delta(4), {}};
     }
     bool residuals(Eigen::VectorXd &r) const
     {
+        feet.clear();
         if (!valid())
             return false;
         const double c = std::cos(angle), s = std::sin(angle);
         r.resize(X->cols());
+        feet.resize(std::size_t(X->cols()));
         for (Eigen::Index i = 0; i < X->cols(); ++i) {
-            const Eigen::Vector2d d = X->col(i) - centre;
-            r(i) = ellipseFoot(a, b, {c * d.x() + s * d.y(), -s * d.x() + c * d.y()}).distance;
+            feet[std::size_t(i)] = ellipseFoot(a, b, local(i, c, s));
+            r(i) = feet[std::size_t(i)].distance;
         }
         return true;
     }

@@ -75,19 +75,48 @@ void requirePoints(Shape shape, WorkPlane plane, const PointSet &points)
 Normalized<3> normalize3(const PointSet &points, Shape shape) { return normalizeAny<3>(points, shape); }
 Normalized<2> normalize2(const Eigen::Matrix2Xd &points, Shape shape) { return normalizeAny<2>(points, shape); }
 
+namespace {
+
+// The principal directions are the eigenvectors of the scatter matrix X X' (one pass over the
+// points; an SVD of the N x Dim matrix would first reduce it with Householder reflections, several
+// passes). The spreads are the norms of the points' projections on them, not the square roots of
+// the eigenvalues: the rounding of the scatter matrix hides a spread below about 1e-8 of the
+// largest, and the flatness checks (FlatTolerance) look further than that.
+template <int Dim>
+void principalSpread(const Eigen::Matrix<double, Dim, Eigen::Dynamic> &X, Eigen::Matrix<double, Dim, 1> &sigma,
+    Eigen::Matrix<double, Dim, Dim> &V)
+{
+    using Matrix = Eigen::Matrix<double, Dim, Dim>;
+    const Matrix scatter = X * X.transpose();
+    const Eigen::SelfAdjointEigenSolver<Matrix> eigen(scatter);
+    const Matrix ascending = eigen.eigenvectors();
+    V = ascending.rowwise().reverse();
+    // One pass without a temporary the size of the points.
+    Eigen::Matrix<double, Dim, 1> squares = Eigen::Matrix<double, Dim, 1>::Zero();
+    for (Eigen::Index i = 0; i < X.cols(); ++i)
+        squares += (V.transpose() * X.col(i)).cwiseAbs2();
+    sigma = squares.cwiseSqrt();
+    // Descending, in case the projections order two nearly equal spreads differently.
+    for (int i = 1; i < Dim; ++i)
+        for (int j = i; j > 0 && sigma(j) > sigma(j - 1); --j) {
+            std::swap(sigma(j), sigma(j - 1));
+            V.col(j).swap(V.col(j - 1));
+        }
+}
+
+} // namespace
+
 Spread3 spread(const Eigen::Matrix3Xd &X)
 {
-    const Eigen::JacobiSVD<Eigen::Matrix<double, Eigen::Dynamic, 3>> svd(X.transpose(), Eigen::ComputeFullV);
-    Spread3 s{Eigen::Vector3d::Zero(), svd.matrixV()};
-    s.sigma.head(svd.singularValues().size()) = svd.singularValues(); // fewer than three points
+    Spread3 s;
+    principalSpread<3>(X, s.sigma, s.V);
     return s;
 }
 
 Spread2 spread(const Eigen::Matrix2Xd &X)
 {
-    const Eigen::JacobiSVD<Eigen::Matrix<double, Eigen::Dynamic, 2>> svd(X.transpose(), Eigen::ComputeFullV);
-    Spread2 s{Eigen::Vector2d::Zero(), svd.matrixV()};
-    s.sigma.head(svd.singularValues().size()) = svd.singularValues();
+    Spread2 s;
+    principalSpread<2>(X, s.sigma, s.V);
     return s;
 }
 
@@ -190,14 +219,19 @@ EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u)
             if (g != 0) {
                 // The root of F(s) = (r0 z0 / (s + r0))^2 + (z1 / (s + 1))^2 - 1, convex and
                 // decreasing: Newton from a point with F >= 0 climbs to it without overshooting.
+                // The start: the furthest of three points known to lie left of the root. At
+                // z1 - 1 the second term alone is 1, at r0 (z0 - 1) the first; and one Newton step
+                // from 0 ends on the tangent there, which lies below the convex F. For a point
+                // near the ellipse the last is already close to the root.
                 const double r0 = (e0 / e1) * (e0 / e1);
-                double s = g < 0 ? z1 - 1 : 0;
+                double s = std::max({g / (2 * (z0 * z0 / r0 + z1 * z1)), z1 - 1, r0 * (z0 - 1)});
                 for (int k = 0; k < 400; ++k) {
-                    const double p = r0 * z0 / (s + r0), q = z1 / (s + 1);
+                    const double i0 = 1 / (s + r0), i1 = 1 / (s + 1);
+                    const double p = r0 * z0 * i0, q = z1 * i1;
                     const double F = p * p + q * q - 1;
                     if (!(F > 0))
                         break;
-                    const double dF = -2 * (p * p / (s + r0) + q * q / (s + 1));
+                    const double dF = -2 * (p * p * i0 + q * q * i1);
                     const double next = s - F / dF;
                     if (!(next > s))
                         break;
@@ -206,7 +240,8 @@ EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u)
                 const double d0 = y0 / (s + r0), d1 = y1 / (s + 1); // (y - x) / s
                 x0 = r0 * d0;
                 x1 = d1;
-                const double len = std::hypot(d0, d1);
+                // d0 and d1 are of the size of the normalized points: no overflow to guard.
+                const double len = std::sqrt(d0 * d0 + d1 * d1);
                 n0 = d0 / len;
                 n1 = d1 / len;
                 distance = s * len;
@@ -361,7 +396,14 @@ double AxisSearch::error(const Eigen::Vector3d &w) const
         P << u, v;
         const Eigen::Vector2d b = P.transpose() * (m_xq * t);
         const Eigen::Matrix2d A = P.transpose() * m_xx * P;
-        return std::max(t.dot(m_qq * t) - b.dot(A.ldlt().solve(b)), 0.0);
+        // b' A^-1 b, A the Gram of the points across w: in closed form while A is well
+        // conditioned (the search calls this a few thousand times per fit), through the LDLT
+        // factorization (which drops a vanishing pivot) for nearly flat point sets.
+        const double det = A(0, 0) * A(1, 1) - A(0, 1) * A(1, 0);
+        const double explained = det > 1e-10 * A(0, 0) * A(1, 1)
+            ? (b.x() * b.x() * A(1, 1) - b.x() * b.y() * (A(0, 1) + A(1, 0)) + b.y() * b.y() * A(0, 0)) / det
+            : b.dot(A.ldlt().solve(b));
+        return std::max(t.dot(m_qq * t) - explained, 0.0);
     }
     const Eigen::Matrix<double, 6, 1> qm = m_q * m;
     const double a = normMonomials().dot(qm), b = m.dot(qm);

@@ -167,8 +167,10 @@ LmOutcome levenbergMarquardt(Model &model, Eigen::Index count, int maxIterations
     Matrix A;
     Vector g;
     const auto normalEquations = [&]() {
-        A.noalias() = J.transpose() * J;
-        g.noalias() = J.transpose() * r;
+        // Coefficient by coefficient: with P columns a product kernel's packing costs more
+        // than the dot products themselves.
+        A.noalias() = J.transpose().lazyProduct(J);
+        g.noalias() = J.transpose().lazyProduct(r);
         const double top = A.diagonal().maxCoeff();
         A.diagonal().array() += 1e-14 * top;
         return top > 0 && std::isfinite(top) && g.allFinite();

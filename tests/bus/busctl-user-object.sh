@@ -5,7 +5,7 @@
 set -u
 agent=$1 strings=$2
 config=$(mktemp -d)
-fail() { echo "busctl-inspect.sh: $*" >&2; kill "$pid" 2>/dev/null; rm -rf "$config"; exit 1; }
+fail() { echo "busctl-user-object.sh: $*" >&2; kill "$pid" 2>/dev/null; rm -rf "$config"; exit 1; }
 XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=offscreen "$agent" --bus session --strings "$strings" &
 pid=$!
 i=0

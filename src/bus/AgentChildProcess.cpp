@@ -131,25 +131,11 @@ bool AgentChildProcess::start(QString *error)
                      : QStringLiteral("%1 did not serve within %2 ms").arg(m_options.program).arg(m_options.startMs);
         return false;
     }
-    if (l.peerToPeer) {
-        // The socket's file appears when it is bound, a moment before the child listens on it.
-        for (;;) {
-            connection.emplace(QDBusConnection::connectToPeer(address, l.connectionName));
-            if (connection->isConnected())
-                break;
-            const QString why = connection->lastError().message();
-            connection.reset();
-            QDBusConnection::disconnectFromPeer(l.connectionName);
-            if (deadline.hasExpired() || l.process.state() == QProcess::NotRunning) {
-                *error = QStringLiteral("cannot connect to %1: %2").arg(address, why);
-                return false;
-            }
-            QDeadlineTimer pause(20);
-            Waiter::waitUntil([&] { return pause.hasExpired(); });
-        }
+    l.endpoint = l.peerToPeer ? connectToChild(address, deadline) : std::make_unique<BusEndpoint>(*connection, false);
+    if (!l.endpoint) {
+        *error = QStringLiteral("%1 does not answer on %2").arg(m_options.program, address);
+        return false;
     }
-
-    l.endpoint = std::make_unique<BusEndpoint>(*connection, l.peerToPeer);
     // The child creates the host's classes here, on the connection it was reached by.
     l.factory = std::make_unique<AgentService>(*l.endpoint, m_options.hostClasses, m_options.createHostClass);
     l.provider = std::make_shared<RemoteClassProvider>(*l.endpoint, l.peerToPeer ? QString() : service, m_options.agentClasses);
@@ -158,10 +144,57 @@ bool AgentChildProcess::start(QString *error)
     return true;
 }
 
+std::unique_ptr<BusEndpoint> AgentChildProcess::connectToChild(const QString &address, const QDeadlineTimer &deadline)
+{
+    Link &l = *m_link;
+    const auto pause = [] {
+        QDeadlineTimer over(20);
+        QTimer tick;
+        tick.start(5);
+        Waiter::waitUntil([&] { return over.hasExpired(); });
+    };
+    while (!deadline.hasExpired() && l.process.state() == QProcess::Running) {
+        // The socket's file appears when it is bound, a moment before the child listens on it.
+        QDBusConnection connection = QDBusConnection::connectToPeer(address, l.connectionName);
+        if (!connection.isConnected()) {
+            QDBusConnection::disconnectFromPeer(l.connectionName);
+            pause();
+            continue;
+        }
+        // The child serves a new peer once its loop has taken the connection in, and now and
+        // then a connection is never taken in: one answered round trip to its factory shows the
+        // connection is served, else it is made again.
+        auto endpoint = std::make_unique<BusEndpoint>(connection, true);
+        QDeadlineTimer served(2000);
+        for (;;) {
+            const QDBusMessage reply = endpoint->callAndWait(
+                QDBusMessage::createMethodCall(QString(), QLatin1String(AgentService::FactoryPath),
+                                               QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")),
+                1000);
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                return endpoint;
+            if (served.hasExpired() || deadline.hasExpired() || l.process.state() != QProcess::Running)
+                break;
+            pause();
+        }
+        endpoint.reset();
+        QDBusConnection::disconnectFromPeer(l.connectionName);
+    }
+    return nullptr;
+}
+
 bool AgentChildProcess::connected() const
 {
     return m_link && m_link->endpoint && m_link->endpoint->connection().isConnected()
            && m_link->process.state() == QProcess::Running;
+}
+
+void AgentChildProcess::kill()
+{
+    if (m_link && m_link->process.state() != QProcess::NotRunning) {
+        m_link->process.kill();
+        m_link->process.waitForFinished(2000);
+    }
 }
 
 DispatchPtr AgentChildProcess::create(QStringView progId)

@@ -9,7 +9,11 @@
 #include <functional>
 #include <memory>
 
+class QDeadlineTimer;
+
 namespace quorvane {
+
+class BusEndpoint;
 
 // The agent program run by its host as a child process, reached over D-Bus: peer to peer on a
 // socket in a private directory (no bus daemon), or on a bus under a well-known name of its
@@ -28,7 +32,7 @@ public:
         QStringList hostClasses{QStringLiteral("XobCoreData.XobCoreData")};
         // Creates a host class for the child (none: the class registry of this process).
         std::function<DispatchPtr(QStringView progId)> createHostClass;
-        int startMs = 10000;          // how long the child may take to start serving
+        int startMs = 20000;          // how long the child may take to start serving
     };
 
     explicit AgentChildProcess(Options options);
@@ -40,11 +44,14 @@ public:
     bool start(QString *error);
     // Whether the child can still be reached.
     bool connected() const;
+    // Ends the child now (a child that hangs): its connection closes with it.
+    void kill();
     // Creates one of the agent's classes in the child (raises 429 or 462 when it cannot).
     DispatchPtr create(QStringView progId);
 
 private:
     struct Link;
+    std::unique_ptr<BusEndpoint> connectToChild(const QString &address, const QDeadlineTimer &deadline);
     Options m_options;
     std::unique_ptr<Link> m_link;
 };

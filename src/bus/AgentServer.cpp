@@ -44,7 +44,10 @@ void AgentServer::serve(QDBusConnection connection, bool peerToPeer)
     served->service = std::make_unique<AgentService>(*served->endpoint, m_progIds, m_create);
     BusEndpoint &endpoint = *served->endpoint;
     endpoint.setCallsExclusive(m_serveExclusive);
-    served->service->setOnCreated([this, &endpoint](const QString &peer) { useHost(endpoint, peer); });
+    served->service->setOnCreated([this, &endpoint](const QString &peer) {
+        m_created = true;
+        useHost(endpoint, peer);
+    });
     // Quitting from inside the call that released the last object would cut off its reply.
     served->endpoint->setOnEmpty([this] { QTimer::singleShot(0, &m_context, [this] { checkIdle(); }); });
     m_served.push_back(std::move(served));
@@ -119,7 +122,8 @@ void AgentServer::useHost(BusEndpoint &endpoint, const QString &peer)
 
 void AgentServer::checkIdle()
 {
-    if (objectCount() == 0 && m_onIdle)
+    // A peer that connected and left without creating anything does not end the process.
+    if (m_created && objectCount() == 0 && m_onIdle)
         m_onIdle();
 }
 

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<QDBusServer> m_server;
     std::vector<std::unique_ptr<Served>> m_served;
     std::function<void()> m_onIdle;
+    bool m_created = false;
     std::function<void()> m_serveExclusive;
     QStringList m_hostClasses;
     std::shared_ptr<ClassProvider> m_hostProvider;

@@ -27,6 +27,12 @@ ChildAgentLink::ChildAgentLink(const Options &options) : m_child(childOptions(op
     QString error;
     if (!m_child.start(&error))
         throw ScenarioError(QStringLiteral("agent"), error);
+    m_watchdog.setSingleShot(true);
+    m_watchdog.callOnTimeout([this] {
+        qWarning("the agent process did not end its measurement within %d ms: ended", m_watchdog.interval());
+        m_child.kill();
+    });
+    m_watchdog.start(options.lifetimeMs);
 }
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace quorvane {
 
@@ -19,6 +20,9 @@ public:
         QString stringsDirectory;
         QStringList arguments;
         QString bus;              // empty: peer to peer; else the bus the child serves on
+        // Wall-clock time the child may serve before it is taken to hang and ended: the run's
+        // own clock stands still while the agent works in another process.
+        int lifetimeMs = 120000;
     };
 
     // Throws ScenarioError when the child does not start serving.
@@ -30,6 +34,7 @@ public:
 
 private:
     AgentChildProcess m_child;
+    QTimer m_watchdog;
 };
 
 } // namespace quorvane

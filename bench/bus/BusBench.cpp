@@ -1,10 +1,12 @@
-// Round trips over the bus against a raw QtDBus echo on the same transport in the same run:
-// a member call through a proxy (encode, Invoke, dispatch by name, decode) and a command post
-// that the host completes during the post (two round trips: the post, and the host's
-// CommandComplete nested inside it) until the agent's wait resumes. The raw echo sends one
-// variant and gets it back, waiting for the answer the same way (in the event loop), so the
-// difference is what the automation layer over D-Bus costs. Transports: in process (no bus),
-// the session bus (run under dbus-run-session) and peer to peer.
+// Round trips over the bus against raw QtDBus echoes on the same transport in the same run:
+// a member call through a proxy (encode, Invoke, dispatch by name, decode) beside a raw echo
+// (one variant sent and returned), and a command post that the host completes during the post
+// (two round trips: the post, and the host's CommandComplete nested inside it) until the
+// agent's wait resumes, beside a raw nested echo of the same shape (the host's handler echoes
+// back to the agent before it answers). Every raw call waits for its answer the same way (in
+// the event loop), so the difference is what the automation layer over D-Bus costs.
+// Transports: in process (no bus), the session bus (run under dbus-run-session) and peer to
+// peer.
 #include "automation/Bind.h"
 #include "bus/AgentService.h"
 #include "bus/BusEndpoint.h"
@@ -12,6 +14,7 @@
 #include "platform/Waiter.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServer>
 #include <QDBusVirtualObject>
 
@@ -71,6 +74,30 @@ public:
     }
 };
 
+// The host's side of the raw nested echo: the call is answered once the agent has answered an
+// echo sent back to it, as a post is answered after the host's CommandComplete.
+class NestedEcho : public QDBusVirtualObject {
+public:
+    QString agentService;
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        message.setDelayedReply(true);
+        QDBusMessage echo = QDBusMessage::createMethodCall(agentService, QStringLiteral("/echo"), QStringLiteral("bench.Echo"),
+                                                           QStringLiteral("Echo"));
+        echo.setArguments(message.arguments());
+        // One nested echo is in flight at a time: the previous watcher has finished.
+        m_watcher = std::make_unique<QDBusPendingCallWatcher>(connection.asyncCall(echo));
+        QObject::connect(m_watcher.get(), &QDBusPendingCallWatcher::finished, [message, connection](QDBusPendingCallWatcher *w) {
+            QDBusConnection(connection).send(message.createReply(w->reply().arguments()));
+        });
+        return true;
+    }
+
+private:
+    std::unique_ptr<QDBusPendingCallWatcher> m_watcher;
+};
+
 // Agent and host on two connections of one transport, in this process.
 class Link {
 public:
@@ -95,6 +122,9 @@ public:
             return;
         const bool p2p = kind == PeerToPeer;
         m_agentConnection->registerVirtualObject(QStringLiteral("/echo"), &m_echo);
+        m_nestedEcho.agentService = p2p ? QString() : m_agentConnection->baseService();
+        m_hostConnection->registerVirtualObject(QStringLiteral("/nested"), &m_nestedEcho);
+        m_hostService = p2p ? QString() : m_hostConnection->baseService();
         m_agent = std::make_unique<BusEndpoint>(*m_agentConnection, p2p);
         m_factory = std::make_unique<AgentService>(*m_agent, QStringList{QStringLiteral("Bench.Completion")}, [this](QStringView) {
             auto c = std::make_shared<Completion>();
@@ -120,6 +150,8 @@ public:
         m_agent.reset();
         if (m_agentConnection)
             m_agentConnection->unregisterObject(QStringLiteral("/echo"));
+        if (m_hostConnection)
+            m_hostConnection->unregisterObject(QStringLiteral("/nested"));
         m_agentConnection.reset();
         m_hostConnection.reset();
         for (const QString &name : m_names) {
@@ -137,6 +169,15 @@ public:
         benchmark::DoNotOptimize(m_host->callAndWait(call, 5000));
     }
 
+    // The agent calls the host, which echoes back to the agent before it answers.
+    void nestedEcho()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(m_hostService, QStringLiteral("/nested"), QStringLiteral("bench.Echo"),
+                                                           QStringLiteral("Nested"));
+        call << QVariant::fromValue(QDBusVariant(QVariant(1)));
+        benchmark::DoNotOptimize(m_agent->callAndWait(call, 5000));
+    }
+
     DispatchPtr proxy;                       // the host's proxy of the agent's object
     std::shared_ptr<Context> context;        // the host's context object
     std::shared_ptr<Completion> completion;  // the agent's object
@@ -147,6 +188,8 @@ private:
     std::optional<QDBusConnection> m_hostConnection;
     QStringList m_names;
     Echo m_echo;
+    NestedEcho m_nestedEcho;
+    QString m_hostService;
     std::unique_ptr<BusEndpoint> m_agent;
     std::unique_ptr<AgentService> m_factory;
     std::unique_ptr<BusEndpoint> m_host;
@@ -163,6 +206,17 @@ void BM_RawEcho(benchmark::State &state)
     }
     for (auto _ : state)
         link.echo();
+}
+
+void BM_RawNestedEcho(benchmark::State &state)
+{
+    Link link(Link::Kind(state.range(0)));
+    if (!link.ready()) {
+        state.SkipWithError("no D-Bus transport (run under dbus-run-session)");
+        return;
+    }
+    for (auto _ : state)
+        link.nestedEcho();
 }
 
 void BM_MemberCall(benchmark::State &state)
@@ -210,6 +264,7 @@ void BM_PostCompleteResumeInProcess(benchmark::State &state)
 BENCHMARK(BM_MemberCallInProcess);
 BENCHMARK(BM_PostCompleteResumeInProcess);
 BENCHMARK(BM_RawEcho)->ArgName("peer_to_peer")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_RawNestedEcho)->ArgName("peer_to_peer")->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_MemberCall)->ArgName("peer_to_peer")->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_PostCompleteResume)->ArgName("peer_to_peer")->Arg(0)->Arg(1)->UseRealTime();
 

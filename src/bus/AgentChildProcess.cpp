@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -116,14 +117,24 @@ bool AgentChildProcess::start(QString *error)
             return false;
         }
     }
-    // Serving is something the child does, not an event here: it is looked at every few
-    // milliseconds, against the wall clock (the host's own clock may stand still meanwhile).
-    const auto serving = [&] {
-        return l.peerToPeer ? QFile::exists(socket) : connection->interface()->isServiceRegistered(service).value();
-    };
+    // On a bus the child's name appearing is an event; a peer-to-peer child's socket file is
+    // looked at every few milliseconds. Both against the wall clock: the host's own clock may
+    // stand still meanwhile.
+    bool registered = false;
+    std::optional<QDBusServiceWatcher> watcher;
+    if (!l.peerToPeer) {
+        watcher.emplace(service, *connection, QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(&*watcher, &QDBusServiceWatcher::serviceRegistered, &*watcher, [&] { registered = true; });
+        // A child quicker than the watcher has its name already.
+        registered = connection->interface()->isServiceRegistered(service).value();
+    }
+    const auto serving = [&] { return l.peerToPeer ? QFile::exists(socket) : registered; };
     QDeadlineTimer deadline(m_options.startMs);
     QTimer poll;
-    poll.start(5);
+    if (l.peerToPeer)
+        poll.start(5);
+    else
+        poll.start(m_options.startMs);
     Waiter::waitUntil([&] { return serving() || l.process.state() == QProcess::NotRunning || deadline.hasExpired(); });
     if (!serving()) {
         *error = l.process.state() == QProcess::NotRunning

@@ -172,9 +172,12 @@ std::unique_ptr<BusEndpoint> AgentChildProcess::connectToChild(const QString &ad
             pause();
             continue;
         }
-        // The child serves a new peer once its loop has taken the connection in, and now and
-        // then a connection is never taken in: one answered round trip to its factory shows the
-        // connection is served, else it is made again.
+        // The child serves a new peer once its loop has taken the connection in. A peer that
+        // connects while the child's server is still being set up (the socket is bound a moment
+        // before the server announces its peers) is taken in by the transport but never
+        // announced: its calls are answered, yet find none of the child's objects. One answered
+        // round trip to the factory shows the connection is served; a connection that is not
+        // is made again.
         auto endpoint = std::make_unique<BusEndpoint>(connection, true);
         QDeadlineTimer served(2000);
         for (;;) {
@@ -184,6 +187,9 @@ std::unique_ptr<BusEndpoint> AgentChildProcess::connectToChild(const QString &ad
                 1000);
             if (reply.type() == QDBusMessage::ReplyMessage)
                 return endpoint;
+            // An answer without the factory: this connection was never announced and never will be.
+            if (reply.errorName() == u"org.freedesktop.DBus.Error.UnknownObject")
+                break;
             if (served.hasExpired() || deadline.hasExpired() || l.process.state() != QProcess::Running)
                 break;
             pause();

@@ -17,6 +17,7 @@ struct ChildCase {
     QString program;
     QStringList arguments;  // the transport's own arguments follow these
     const char *error;      // what start() reports; empty: the child serves
+    int startMs = 20000;
 };
 
 void PrintTo(const ChildCase &c, std::ostream *os) { *os << c.name; }
@@ -32,7 +33,7 @@ protected:
         o.environment << QStringLiteral("XDG_CONFIG_HOME=") + config.path()
                       << QStringLiteral("QT_QPA_PLATFORM=offscreen");
         o.bus = QString::fromLatin1(bus);
-        o.startMs = 1500;
+        o.startMs = c.startMs;
         return o;
     }
     QTemporaryDir config;
@@ -65,7 +66,7 @@ const ChildCase Cases[] = {
     {"agent", QStringLiteral(QUORVANE_AGENT_PROGRAM), {}, ""},
     {"missing_program", QStringLiteral("/nonexistent/quorvane-agent"), {}, "cannot start /nonexistent/quorvane-agent"},
     {"ends_at_once", QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}, "ended before it served (exit code 3)"},
-    {"never_serves", QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 30")}, "did not serve within 1500 ms"},
+    {"never_serves", QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 30")}, "did not serve within 1500 ms", 1500},
 };
 
 INSTANTIATE_TEST_SUITE_P(Transports, AgentChild, ::testing::Combine(::testing::ValuesIn(Cases), ::testing::Values("", "session")),

@@ -3,7 +3,8 @@
 # the agent against a scripted CMM host (scenarios/drive-moves.json), printing what went between
 # the agent and the host as a transcript; the same circle measured on the simulated host (a
 # machine with a test block, fitting every feature from its touches), printing the part program
-# and the results; then the simulated host itself: its window with the wizard when there is a
+# and the results, and once more with the agent in a process of its own (over D-Bus), which
+# must give the same; then the simulated host itself: its window with the wizard when there is a
 # display, otherwise a picture of its window after a measurement with the wizard beside it, saved
 # below build/screenshots.
 set -euo pipefail
@@ -23,7 +24,15 @@ echo "== the classes the agent program serves"
 echo "== a circle measured on a DCC machine, against a scripted host"
 "$bin/quorvane-scenario/quorvane-scenario" run scenarios/drive-moves.json
 echo "== a circle measured on the simulated host"
-"$bin/quorvane-host/quorvane-host" --demo circle
+in_process=$("$bin/quorvane-host/quorvane-host" --demo circle)
+printf '%s\n' "$in_process"
+echo "== the same circle with the agent in a process of its own, reached peer to peer over D-Bus"
+if diff <(printf '%s\n' "$in_process") <("$bin/quorvane-host/quorvane-host" --demo circle --out-of-process); then
+  echo "the part program and the results are the same as with the agent in the host's process"
+else
+  echo "the agent in its own process gave a different part program or results (above)" >&2
+  exit 1
+fi
 if [ "$display" = 1 ]; then
   echo "== the simulated host: pick a feature in its Measure menu; the wizard leads you through it"
   exec "$bin/quorvane-host/quorvane-host"

@@ -50,6 +50,14 @@ void AgentServer::serve(QDBusConnection connection, bool peerToPeer)
     });
     // Quitting from inside the call that released the last object would cut off its reply.
     served->endpoint->setOnEmpty([this] { QTimer::singleShot(0, &m_context, [this] { checkIdle(); }); });
+    // Without its bus nobody can reach the process again, whether or not it served anyone.
+    if (!peerToPeer)
+        served->endpoint->setOnLost([this] {
+            QTimer::singleShot(0, &m_context, [this] {
+                if (m_onIdle)
+                    m_onIdle();
+            });
+        });
     m_served.push_back(std::move(served));
 }
 

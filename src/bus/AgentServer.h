@@ -23,7 +23,8 @@ class BusEndpoint;
 
 // The agent process's side of the bus: the served classes on a bus under a well-known name,
 // or peer to peer on an address of its own, each connection with its factory and its objects.
-// Once objects were created and the last of them is gone, `onIdle` runs (the program quits).
+// Once objects were created and the last of them is gone, `onIdle` runs (the program quits); so
+// it does when the bus it serves on is gone.
 class AgentServer {
 public:
     explicit AgentServer(QStringList progIds, BusTimeouts timeouts = {}, AgentService::Creator create = {});

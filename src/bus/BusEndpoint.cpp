@@ -15,6 +15,8 @@
 #include <QDBusVirtualObject>
 #include <QThread>
 
+#include <set>
+
 namespace quorvane {
 
 namespace {
@@ -108,11 +110,11 @@ BusEndpoint::BusEndpoint(QDBusConnection connection, bool peerToPeer, BusTimeout
     if (!m_peerToPeer) {
         m_watcher = new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this);
         connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString &peer) { peerLeft(peer); });
-    } else {
-        // The connection's end is the peer's leaving.
-        m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                             QStringLiteral("Disconnected"), this, SLOT(onDisconnected()));
     }
+    // The connection's end is every peer's leaving: peer to peer, the one peer closed it; on a
+    // bus, the daemon is gone and no peer can reach us any more (nor say that it left).
+    m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                         QStringLiteral("Disconnected"), this, SLOT(onDisconnected()));
 }
 
 BusEndpoint::~BusEndpoint()
@@ -358,7 +360,17 @@ void BusEndpoint::peerLeft(const QString &peer)
 
 void BusEndpoint::onDisconnected()
 {
-    peerLeft(QString());
+    if (m_peerToPeer) {
+        peerLeft(QString());
+    } else {
+        std::set<QString> peers;
+        for (const auto &[path, e] : m_exports)
+            peers.insert(e.peer);
+        for (const QString &peer : peers)
+            peerLeft(peer);
+    }
+    if (m_onLost)
+        m_onLost();
 }
 
 void BusEndpoint::dropped()

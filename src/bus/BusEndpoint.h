@@ -68,6 +68,9 @@ public:
     void setOnPeerGone(std::function<void(const QString &peer)> handler) { m_onPeerGone = std::move(handler); }
     // Called when the last exported object is gone.
     void setOnEmpty(std::function<void()> handler) { m_onEmpty = std::move(handler); }
+    // Called when the connection itself is gone (the bus daemon ended, or the peer of a
+    // peer-to-peer link), after every peer's objects were dropped as if the peer had left.
+    void setOnLost(std::function<void()> handler) { m_onLost = std::move(handler); }
 
     // Sends `call` and waits for its answer in the event loop (see Waiter).
     QDBusMessage callAndWait(const QDBusMessage &call, int timeoutMs);
@@ -115,6 +118,7 @@ private:
     uint64_t m_nextId = 1;
     std::function<void(const QString &)> m_onPeerGone;
     std::function<void()> m_onEmpty;
+    std::function<void()> m_onLost;
     std::function<void()> m_serveExclusive;
 };
 

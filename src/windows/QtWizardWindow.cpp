@@ -78,6 +78,19 @@ bool toleranceOnlyRow(const QString &mnemonic)
     return rows.contains(mnemonic);
 }
 
+// The text shown over the top of the measure page's graphic for a graphic type (0: none).
+int32_t featureHelpText(int16_t graphicType)
+{
+    switch (graphicType) {
+    case 5: return 41020;
+    case 7:
+    case 10: return 41019;
+    case 9: return 41057;
+    case 11: return 41018;
+    default: return 0;
+    }
+}
+
 void setTextColour(QWidget &widget, const QColor &colour)
 {
     QPalette palette = widget.palette();
@@ -519,6 +532,7 @@ bool QtWizardWindow::eventFilter(QObject *watched, QEvent *event)
             m_featureHelp->setFont(m_draw->font());
             m_mapping.place(*m_featureHelp, 30, 0, m_mapping.width(*m_draw) - 4 * m_mapping.twipsPerPixelX(),
                             2 * m_mapping.textHeight(m_draw->font(), QStringLiteral("DUH")));
+            placeTiles();
         }
     }
     return false;
@@ -787,21 +801,13 @@ void QtWizardWindow::prepareMeasurePage()
     m_touchMode->setText(text(112042) + QStringLiteral(" : "));
     m_qualify[0]->setText(text(112044));
     m_qualify[1]->setText(text(112043));
-    int32_t help = 0;
-    switch (m_graphicType) {
-    case 5: help = 41020; break;
-    case 7:
-    case 10: help = 41019; break;
-    case 9: help = 41057; break;
-    case 11: help = 41018; break;
-    default: break;
-    }
-    if (help) {
+    if (const int32_t help = featureHelpText(m_graphicType)) {
         m_featureHelp->setText(text(help));
         m_featureHelp->show();
     } else {
         m_featureHelp->hide();
     }
+    placeTiles();
     if (a.DCCAvailable()) {
         attachDcc(m_pages[MeasurePage], false);
         for (QLineEdit *box : m_extra) {
@@ -831,6 +837,13 @@ void QtWizardWindow::prepareMeasurePage()
     m_mapping.setPointSize(*m_req, m_scaling->labelFontSize());
     m_mapping.setPointSize(*m_take, m_scaling->labelFontSize());
     m_draw->redraw();
+}
+
+void QtWizardWindow::placeTiles()
+{
+    // The tiles start below the help text, one pixel clear of it, so the text stays on a plain
+    // background; without a help text they start at the top.
+    m_draw->setTilesTop(featureHelpText(m_graphicType) ? m_featureHelp->height() + 1 : 0);
 }
 
 void QtWizardWindow::attachDcc(QWidget *page, bool enabled)

@@ -126,6 +126,7 @@ private:
     void dccClicked();
     void attachDcc(QWidget *page, bool enabled);
     void placeOffsetBoxesOnMeasurePage();
+    void placeTiles();
     void offsetEdited(int box);
     void fillOffsetBoxes();
     void openKeyPadFor(QLineEdit &box);

@@ -6,6 +6,7 @@
 #include "scenario/ScenarioRunner.h"
 #include "scenario/gui/QtWindowDriver.h"
 #include "ui/ScreenRes.h"
+#include "windows/PartDrawing.h"
 #include "windows/PictureButton.h"
 #include "wizard/Agent.h"
 
@@ -22,6 +23,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -468,6 +470,70 @@ TEST(QtWizardWindowKeys, TabFollowsTheAxisPageFromTheTop)
     // The buttons by their captions; Repeat is hidden on this page.
     EXPECT_EQ(walked, QStringList({"+ Z", "+ Y", "+ X", "- X", "- Y", "- Z", "Results", "Cancel", "Help"}));
 }
+
+
+struct Background {
+    const char *scenario;
+    bool helpText;
+};
+
+void PrintTo(const Background &b, std::ostream *os) { *os << b.scenario; }
+
+class MeasureBackground : public ::testing::TestWithParam<Background> {};
+
+// The graphic area is papered with the background tile, from one pixel below the feature's help
+// text (from the top when the feature has none), and the part's blue schematic is drawn over the
+// tiles. Checked on the pixels of the real widget.
+TEST_P(MeasureBackground, TilesBelowTheHelpTextUnderTheGraphic)
+{
+    const Background b = GetParam();
+    bool checked = false;
+    playActing(QString::fromLatin1(b.scenario), 2, [&](QtWizardWindow &w) {
+        checked = true;
+        auto *draw = w.findChild<PartDrawing *>(QStringLiteral("picDraw"));
+        auto *help = w.findChild<QLabel *>(QStringLiteral("lblFeatureHelp"));
+        ASSERT_TRUE(draw && help);
+        EXPECT_EQ(help->isVisible(), b.helpText);
+        const QImage tile = draw->tile();
+        ASSERT_FALSE(tile.isNull());
+        const int y0 = b.helpText ? help->height() + 1 : 0;
+        if (b.helpText) {
+            ASSERT_GT(help->height(), 0);
+        }
+        const QImage shot = draw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> tileColours;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                tileColours.insert(tile.pixel(x, y));
+        // Inside the one-pixel frame of the box.
+        int above = 0, tiled = 0, below = 0, blue = 0;
+        for (int y = 1; y < shot.height() - 1; ++y)
+            for (int x = 1; x < shot.width() - 1; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (y < y0) {
+                    above += tileColours.contains(p);
+                    continue;
+                }
+                ++below;
+                tiled += p == tile.pixel(x % tile.width(), (y - y0) % tile.height());
+                blue += p == qRgb(0, 0, 255);
+            }
+        EXPECT_EQ(above, 0) << "tile pixels above the help text's edge at " << y0;
+        // The tiles fill the rest, in step with the edge; the schematic covers a little of it.
+        EXPECT_GT(tiled, below * 9 / 10);
+        EXPECT_GT(blue, 100);
+    });
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeasureBackground,
+                         ::testing::Values(Background{"measured-cone", true}, Background{"measured-plane", false},
+                                           Background{"measured-cylinder", true}),
+                         [](const auto &info) {
+                             std::string name = info.param.scenario;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 } // namespace
 } // namespace quorvane

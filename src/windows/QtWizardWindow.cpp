@@ -30,6 +30,7 @@
 #include "wizard/AgentProcess.h"
 #include "wizard/AxisDirections.h"
 #include "wizard/FeatureCatalogue.h"
+#include "wizard/ResultCellCommit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -76,6 +77,11 @@ bool toleranceOnlyRow(const QString &mnemonic)
     static const QStringList rows{QStringLiteral("PS"), QStringLiteral("FM"), QStringLiteral("PA"), QStringLiteral("PE"),
                                   QStringLiteral("RO")};
     return rows.contains(mnemonic);
+}
+
+bool leavesForAnotherWindow(const QFocusEvent &event)
+{
+    return event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
 }
 
 // The text shown over the top of the measure page's graphic for a graphic type (0: none).
@@ -514,7 +520,13 @@ bool QtWizardWindow::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: return cellKeyDown(*static_cast<QKeyEvent *>(event));
         case QEvent::KeyRelease: return cellKeyUp(int(k), *static_cast<QKeyEvent *>(event));
         case QEvent::FocusIn: QTimer::singleShot(0, cell, [cell] { SelectText(*cell, true); }); break;
-        case QEvent::FocusOut: guarded("result cell", [&] { commitCell(int(k)); }); break;
+        case QEvent::FocusOut:
+            // The operator leaves the cell for another control of the window. A message box or
+            // the keypad coming up, or another program taking the screen, leaves the focus where
+            // it is: the cell is still being edited and commits when it is really left.
+            if (!leavesForAnotherWindow(*static_cast<QFocusEvent *>(event)))
+                guarded("result cell", [&] { commitCell(int(k)); });
+            break;
         case QEvent::MouseButtonRelease:
             if (m_touchScreenMode && cell->focusPolicy() != Qt::NoFocus && !cell->isReadOnly())
                 guarded("cell keypad", [&] { openKeyPadFor(*cell); });
@@ -1101,6 +1113,23 @@ RptResults *QtWizardWindow::results() const
     return dynamic_cast<RptResults *>(m_report->Results().get());
 }
 
+QLineEdit *QtWizardWindow::resultCell(const QString &rowMnemonic, const QString &columnMnemonic) const
+{
+    RptResults *table = results();
+    if (!table || m_currentPage != ResultsPage)
+        return nullptr;
+    const int16_t row = table->RowMnemonicToIndex(rowMnemonic);
+    const int16_t column = table->ColMnemonicToIndex(columnMnemonic);
+    for (std::size_t i = 0; i < m_rowTitles.size(); ++i) {
+        if (table->RowOrderToIndex(int16_t(i)) != row)
+            continue;
+        for (std::size_t j = 0; j < m_columnTitles.size(); ++j)
+            if (table->ColNameToIndex(m_columnTitles[j]->text()) == column)
+                return m_cells[6 * i + j];
+    }
+    return nullptr;
+}
+
 void QtWizardWindow::prepareResultsPage()
 {
     m_report = m_agent ? std::dynamic_pointer_cast<Report>(m_agent->services().Report()) : nullptr;
@@ -1266,44 +1295,12 @@ void QtWizardWindow::commitCell(int k)
     RptResults *table = results();
     if (m_fillingGrid || !table || !m_report || !m_agent || k < 0 || std::size_t(k) >= m_cells.size())
         return;
-    Agent &a = *m_agent;
-    const CoreData xob = a.coreData();
-    const MeasureFacade agent(a.automationObject());
     const int16_t c = table->ColNameToIndex(m_columnTitles[std::size_t(k % 6)]->text());
-    const int16_t r = table->RowOrderToIndex(int16_t(k / 6));
-    const int16_t d = table->GetDAIndex(r);
-    if (d < 0)
-        return;
-    const QString typed = m_cells[std::size_t(k)]->text();
-    if ((c == 1 || c == 2 || c == 3) && typed != m_report->DoubleToString(m_report->s(d, c), d)) {
-        double v = 0;
-        try {
-            v = typed.isEmpty() ? 0 : Variant(typed).toDouble();
-        } catch (const AutomationError &) {
-            v = 0;
-        }
-        xob.setS(d, c, v);
-        const bool follows = c == 2 && !xob.limitTolerancing();
-        if (follows)
-            xob.setS(d, 3, v);
-        agent.sendCommand(QStringLiteral("DT %1").arg(d), true);
-        if (xob.s0() == 0) {
-            m_report->setS(d, c, v);
-            if (follows)
-                m_report->setS(d, 3, v);
-            m_report->setS(d, 4, xob.s(d, 4).toDouble());
-            m_report->setS(d, 5, xob.s(d, 5).toDouble());
-            UpdateResultDisplay();
-        }
-    }
-    if (d >= 2 && d <= 5) {
-        agent.sendCommand(QStringLiteral("DT 9"), true);
-        if (xob.s0() == 0) {
-            for (const int16_t kind : {2, 4, 5})
-                m_report->setS(9, kind, xob.s(9, kind).toDouble());
-            UpdateResultDisplay();
-        }
-    }
+    const int16_t d = table->GetDAIndex(table->RowOrderToIndex(int16_t(k / 6)));
+    // Hold the agent: the host may end it while a command is on its way.
+    const std::shared_ptr<Agent> agent = m_agent;
+    const std::shared_ptr<Report> report = m_report;
+    ResultCellCommit::commit(*agent, *report, d, c, m_cells[std::size_t(k)]->text(), [this] { UpdateResultDisplay(); });
 }
 
 bool QtWizardWindow::cellKeyDown(const QKeyEvent &event)

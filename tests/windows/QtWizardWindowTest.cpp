@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -306,6 +308,53 @@ TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
                                             QStringLiteral("{\"post\": \"DT 9\", \"report\": true}"), display}))
         << text.constData();
     EXPECT_EQ(shown, u"20.010");
+}
+
+// A cell is committed when the operator leaves it for another control, not when a message box,
+// the keypad or another program takes the screen while the cell is being edited.
+TEST(QtWizardWindowResults, LeavingForAnotherWindowDoesNotCommit)
+{
+    const std::pair<Qt::FocusReason, bool> cases[] = {
+        {Qt::ActiveWindowFocusReason, false}, {Qt::PopupFocusReason, false},
+        {Qt::TabFocusReason, true},           {Qt::MouseFocusReason, true}};
+    for (const auto &[reason, commits] : cases) {
+        double nominal = 0;
+        playActing(QStringLiteral("cell-edit"), 7, [&, reason = reason](QtWizardWindow &w) {
+            QLineEdit *cell = w.resultCell(QStringLiteral("DI"), QStringLiteral("N"));
+            ASSERT_TRUE(cell);
+            cell->setText(QStringLiteral("20.01"));
+            QFocusEvent out(QEvent::FocusOut, reason);
+            QCoreApplication::sendEvent(cell, &out);
+            nominal = w.agent()->coreData().s(5, 1).toDouble();
+        });
+        EXPECT_EQ(nominal == 20.01, commits) << reason;
+    }
+}
+
+// A scenario's cell is typed into the grid's cell key by key and committed by leaving it, with
+// the host seeing the correction as it would from an operator.
+TEST(QtWizardWindowResults, ScenarioTypesIntoTheCell)
+{
+    struct Spy : QObject {
+        QString typed;
+        int left = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            // What is typed, beside the shortcut that selects the old text.
+            if (event->type() == QEvent::KeyPress
+                && !(static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier))
+                typed += static_cast<QKeyEvent *>(event)->text();
+            left += event->type() == QEvent::FocusOut;
+            return false;
+        }
+    } spy;
+    play(QStringLiteral("cell-edit"), 1024, false, [&](QtWizardWindow &w, int16_t step) {
+        if (step == 7)
+            w.resultCell(QStringLiteral("DI"), QStringLiteral("N"))->installEventFilter(&spy);
+    });
+    // Ctrl+A selects the old text, then the digits.
+    EXPECT_EQ(spy.typed, QStringLiteral("20.01"));
+    EXPECT_EQ(spy.left, 1);
 }
 
 // A key press of Page Up, Page Down, Up or Down in a result cell does nothing (it never reaches

@@ -18,6 +18,7 @@
 #include "results/RptResults.h"
 #include "ui/ScreenRes.h"
 #include "windows/Artwork.h"
+#include "windows/CommandButton.h"
 #include "windows/FormRoutines.h"
 #include "windows/PaintBox.h"
 #include "windows/PartDrawing.h"
@@ -142,7 +143,7 @@ QLabel *QtWizardWindow::makeLabel(QWidget *parent, const QString &name, const QS
 
 QPushButton *QtWizardWindow::makeButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new CommandButton(caption, parent);
     button->setObjectName(name);
     return button;
 }
@@ -1213,6 +1214,9 @@ void QtWizardWindow::layoutResultGrid()
         m_mapping.setPointSize(title, fontSize);
         if (table && m_report)
             title.setText(table->GetColName(table->ColMnemonicToIndex(m_report->ColTitle(int16_t(j)))));
+        // A title longer than its column ("Abweichung") gets a smaller size rather than running
+        // into the next one.
+        title.setFont(FontToFit(title.font(), title.text(), m_mapping.toPixelsX(cw - 75)));
         title.adjustSize();
         const double left = cw * double(j + 1) + 15;
         m_mapping.move(title, left, top0 - m_mapping.height(title) - 15);

@@ -34,6 +34,11 @@ for language in 1033:en 1031:de; do
   for touch in false true; do
     for shot in "${shots[@]}"; do
       read -r scenario step name <<<"$shot"
+      # A scenario with a German twin (its host answers the German prompts) gives the German
+      # pictures.
+      if [ "$tag" = de ] && [ -f "scenarios/$scenario-de.json" ]; then
+        scenario="$scenario-de"
+      fi
       variant="$work/$scenario-$tag-$touch"
       if [ ! -d "$variant" ]; then
         # The scenario with the language and the touch-screen setting of this picture.

@@ -310,6 +310,54 @@ TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
     EXPECT_EQ(shown, u"20.010");
 }
 
+// What leaving a result cell sends, by the results page's rule: a changed nominal or tolerance
+// goes to the host's data array with "DT" and the data index (a plus tolerance takes the minus
+// tolerance along without limit tolerancing, an empty cell is 0), a row X, Y, Z or DI is followed
+// by "DT 9" even when nothing changed, and each accepted answer is shown again.
+TEST(QtWizardWindowResults, CommitRuleByCell)
+{
+    const QString shown = QStringLiteral("{\"post\": \"FM 0,%?#!ANPMDO:X,Y,DI\", \"report\": true}");
+    const auto post = [](const char *command) {
+        return QStringLiteral("{\"post\": \"%1\", \"report\": true}").arg(QLatin1String(command));
+    };
+    const auto put = [](int row, int kind, const char *value) {
+        return QStringLiteral("{\"core\": \"s\", \"indexes\": [%1, %2], \"value\": %3}").arg(row).arg(kind).arg(
+            QLatin1String(value));
+    };
+    struct Row {
+        int cell; // X 0..5, Y 6..11, DI 12..17; columns actual, nominal, plus, minus, deviation, out
+        const char *text;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {13, "20.01", {put(5, 1, "20.01"), post("DT 5"), shown, post("DT 9"), shown}},
+        {14, "0.05", {put(5, 2, "0.05"), put(5, 3, "0.05"), post("DT 5"), shown, post("DT 9"), shown}},
+        {15, "0.03", {put(5, 3, "0.03"), post("DT 5"), shown, post("DT 9"), shown}},
+        {13, "", {put(5, 1, "0"), post("DT 5"), shown, post("DT 9"), shown}},
+        {7, "-3.250", {post("DT 9"), shown}},
+        {6, "", {post("DT 9"), shown}},
+    };
+    QFile expected(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.expected.jsonl"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QList<QByteArray> reference = expected.readAll().split('\n');
+    const auto page7 = [](const QList<QByteArray> &lines) { return lines.indexOf("{\"page\": 7}"); };
+    for (const Row &r : rows) {
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+            QLineEdit *cell = w.resultCells()[std::size_t(r.cell)];
+            cell->setText(QString::fromLatin1(r.text));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(cell, &out);
+        });
+        // The cell is left as the page loads, before the run notes the page: its lines come
+        // between what the page's loading sent and the page's line.
+        const QList<QByteArray> lines = result.transcript.text().split('\n');
+        QStringList sent;
+        for (qsizetype i = page7(reference); i < page7(lines); ++i)
+            sent << QString::fromUtf8(lines[i]);
+        EXPECT_EQ(sent, r.lines) << r.cell << ' ' << r.text;
+    }
+}
+
 // A cell is committed when the operator leaves it for another control, not when a message box,
 // the keypad or another program takes the screen while the cell is being edited.
 TEST(QtWizardWindowResults, LeavingForAnotherWindowDoesNotCommit)

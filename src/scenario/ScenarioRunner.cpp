@@ -17,6 +17,7 @@
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
 #include "platform/Waiter.h"
+#include "results/Report.h"
 #include "scenario/MessageCatalog.h"
 #include "scenario/ScenarioClock.h"
 #include "scenario/ScenarioFile.h"
@@ -24,7 +25,6 @@
 #include "scenario/ScenarioWindow.h"
 #include "simhost/SimulatedHost.h"
 #include "simhost/Workpiece.h"
-#include "results/Report.h"
 #include "wizard/AgentProcess.h"
 #include "wizard/ResultCellCommit.h"
 
@@ -843,6 +843,8 @@ void Run::perform(const Scenario::Action &action)
             // the row by its mnemonic and data index, the column by its mnemonic.
             member = QStringLiteral("Report.Results");
             const auto report = std::dynamic_pointer_cast<Report>(a->services().Report());
+            if (!report)
+                break;
             const DispatchPtr results = report->Results();
             const int16_t row =
                 results->call(u"GetDAIndex", results->call(u"RowMnemonicToIndex", action.target)).toInt16();

@@ -12,6 +12,9 @@ class CommandButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // The font the caption is drawn in: the button's own, or a smaller size of it that fits.
+    QFont captionFont() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

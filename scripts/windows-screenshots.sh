@@ -20,6 +20,7 @@ rm -f "$out"/*.png
 shots=(
   "drive-moves step1 remote"
   "cell-edit step2 measure"
+  "measured-cone step2 measure-help"
   "cell-edit step7 results"
   "host-off-plane step5 axis"
   "host-off-circle step5 axis-inside-outside"

@@ -20,6 +20,7 @@ rm -f "$out"/*.png
 shots=(
   "drive-moves step1 remote"
   "cell-edit step2 measure"
+  "measured-cone step2 measure-help"
   "cell-edit step7 results"
   "host-off-plane step5 axis"
   "host-off-circle step5 axis-inside-outside"
@@ -34,6 +35,11 @@ for language in 1033:en 1031:de; do
   for touch in false true; do
     for shot in "${shots[@]}"; do
       read -r scenario step name <<<"$shot"
+      # A scenario with a German twin (its host answers the German prompts) gives the German
+      # pictures.
+      if [ "$tag" = de ] && [ -f "scenarios/$scenario-de.json" ]; then
+        scenario="$scenario-de"
+      fi
       variant="$work/$scenario-$tag-$touch"
       if [ ! -d "$variant" ]; then
         # The scenario with the language and the touch-screen setting of this picture.

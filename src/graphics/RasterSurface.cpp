@@ -8,6 +8,8 @@
 #include "graphics/SurfaceConstants.h"
 #include "platform/ScreenMetrics.h"
 
+#include <QPainter>
+
 #include <cmath>
 #include <numbers>
 
@@ -136,6 +138,16 @@ void RasterSurface::Cls()
 {
     m_bitmap->image().fill(PixelPen::fromColorRef(m_backColor));
     m_current = QPointF(0, 0);
+    if (m_changed)
+        m_changed();
+}
+
+void RasterSurface::paintWith(const std::function<void(QPainter &)> &paint)
+{
+    {
+        QPainter painter(&m_bitmap->image());
+        paint(painter);
+    }
     if (m_changed)
         m_changed();
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+
 namespace quorvane {
 
 class DeviceContext;
@@ -52,6 +54,9 @@ public:
     void Line(int16_t flags, float x1, float y1, float x2, float y2);
     void Circle(int16_t flags, float x, float y, float radius, float start, float end, float aspect);
     QPointF currentPoint() const { return m_current; }
+    // Draws on the picture with a painter in pixels (a picture pasted in, as PaintPicture does),
+    // then tells the listener once.
+    void paintWith(const std::function<void(QPainter &)> &paint);
 
     int16_t drawStyle() const { return m_drawStyle; }
     int16_t drawWidth() const { return m_drawWidth; }

@@ -17,6 +17,7 @@
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
 #include "platform/Waiter.h"
+#include "results/Report.h"
 #include "scenario/MessageCatalog.h"
 #include "scenario/ScenarioClock.h"
 #include "scenario/ScenarioFile.h"
@@ -25,6 +26,7 @@
 #include "simhost/SimulatedHost.h"
 #include "simhost/Workpiece.h"
 #include "wizard/AgentProcess.h"
+#include "wizard/ResultCellCommit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -836,15 +838,25 @@ void Run::perform(const Scenario::Action &action)
                 report->put(u"FeatureName", Variant(action.target));
             break;
         case Kind::Cell: {
-            // A cell of the results grid: its row and column by mnemonic, the row's data index
-            // into the report's values.
-            member = QStringLiteral("Report.s");
-            const DispatchPtr report = a->services().Report();
-            const DispatchPtr results = report->get(u"Results").toObject();
-            const Variant row = results->call(u"GetDAIndex", results->call(u"RowMnemonicToIndex", action.target));
-            const Variant column = results->call(u"ColMnemonicToIndex", action.column);
-            std::array<Variant, 3> args{row, column, Variant(action.number)};
-            report->invokeByName(u"s", flag(InvokeKind::PropertyPut), args);
+            // A result cell the window shows no box for (the headless window shows none) takes
+            // the number by the results page's rule, as the box commits what is typed into it:
+            // the row by its mnemonic and data index, the column by its mnemonic.
+            member = QStringLiteral("Report.Results");
+            const auto report = std::dynamic_pointer_cast<Report>(a->services().Report());
+            if (!report)
+                break;
+            const DispatchPtr results = report->Results();
+            const int16_t row =
+                results->call(u"GetDAIndex", results->call(u"RowMnemonicToIndex", action.target)).toInt16();
+            const int16_t column = results->call(u"ColMnemonicToIndex", action.column).toInt16();
+            const QString typed = ScenarioWindowDriver::typedNumber(action.number);
+            // An error of the commit is the window's to handle, as for the box.
+            runGuarded("result cell", [&] {
+                ResultCellCommit::commit(*a, *report, row, column, typed, [a] {
+                    if (const auto window = a->window())
+                        window->UpdateResultDisplay();
+                });
+            });
             break;
         }
         case Kind::Drive:

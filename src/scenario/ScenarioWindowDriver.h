@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/Dispatch.h"
+#include "automation/NumberLocale.h"
 #include "platform/MessageBoxService.h"
 #include "scenario/Scenario.h"
 
@@ -28,6 +29,14 @@ public:
     };
 
     virtual ~ScenarioWindowDriver() = default;
+
+    // The text an operator types for a number: the digits it needs, with the decimal separator
+    // of the run's number locale.
+    static QString typedNumber(double value)
+    {
+        QString text = QString::number(value, 'g', 15);
+        return text.replace(u'.', NumberLocale::current().decimalSeparator());
+    }
 
     // The window of the run's agent process (its window factory calls this).
     virtual std::shared_ptr<WizardWindow> createWindow(Hooks hooks) = 0;

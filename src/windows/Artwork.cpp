@@ -27,6 +27,18 @@ QPixmap banner(QSize size) { return render(QStringLiteral("banner"), size); }
 QPixmap part(QSize size) { return render(QStringLiteral("part"), size); }
 QPixmap remoteControl(QSize size) { return render(QStringLiteral("remote"), size); }
 
+QImage backgroundTile()
+{
+    QSvgRenderer renderer(QStringLiteral(":/windows/tile.svg"));
+    if (!renderer.isValid())
+        return QImage();
+    QImage tile(renderer.defaultSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    QPainter p(&tile);
+    renderer.render(&p);
+    return tile;
+}
+
 QPixmap icon(const QString &key, int size)
 {
     static const QStringList keys{QStringLiteral("Default"),     QStringLiteral("Check"),

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -81,6 +82,16 @@ NumericKeyFilter::NumericKeyFilter(QLineEdit &box, bool negativesAllowed, bool d
     : QObject(&box), m_box(box), m_negatives(negativesAllowed), m_decimals(decimalsAllowed)
 {
     box.installEventFilter(this);
+}
+
+QFont FontToFit(QFont font, const QString &text, int widthPixels, double minimumPoints)
+{
+    // A font given in pixels is measured in points like any other.
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(QFontInfo(font).pointSizeF());
+    while (QFontMetrics(font).horizontalAdvance(text) > widthPixels && font.pointSizeF() - 0.5 >= minimumPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
 }
 
 bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 
 #include <cstdint>
@@ -24,6 +25,11 @@ int32_t UserDefaultLcid();
 // always pass; "-" only at the start of the text, where allowed and not already there outside the
 // selection; the decimal separator where allowed and not already there outside the selection.
 bool FilterNumericKey(QChar key, const QLineEdit &box, bool negativesAllowed, bool decimalsAllowed);
+
+// The font made smaller, half a point at a time down to `minimumPoints`, until `text` fits
+// `widthPixels` in one line: a caption translated into a longer word still shows whole in a
+// control whose size the layout fixes. A text that fits keeps the font as it is.
+QFont FontToFit(QFont font, const QString &text, int widthPixels, double minimumPoints = 6);
 
 // Selects the whole text, or puts the caret at the start with nothing selected.
 void SelectText(QLineEdit &box, bool selectAll);

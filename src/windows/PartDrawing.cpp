@@ -2,6 +2,7 @@
 
 #include "graphics/PartGraphic.h"
 #include "graphics/RasterSurface.h"
+#include "windows/Artwork.h"
 #include "windows/TwipsMapping.h"
 
 #include <QPainter>
@@ -10,8 +11,14 @@ namespace quorvane {
 
 PartDrawing::PartDrawing(const TwipsMapping &mapping, QWidget *parent)
     : QWidget(parent), m_mapping(mapping),
-      m_surface(std::make_shared<RasterSurface>(QSize(1, 1), mapping.twipsPerPixelX(), mapping.twipsPerPixelY()))
+      m_surface(std::make_shared<RasterSurface>(QSize(1, 1), mapping.twipsPerPixelX(), mapping.twipsPerPixelY())),
+      m_tile(artwork::backgroundTile())
 {
+    // The schematic is drawn in blue, which stands out from the pale tiles and from the black
+    // and yellow touch points.
+    constexpr int32_t Blue = 0xFF0000; // 0x00BBGGRR
+    m_surface->setForeColor(Blue);
+    m_surface->setFillColor(Blue);
     m_surface->setChangeListener([this] { update(); });
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -32,9 +39,34 @@ PartGraphic &PartDrawing::graphic()
 
 void PartDrawing::releaseGraphic() { m_graphic.reset(); }
 
+void PartDrawing::setTilesTop(int pixels)
+{
+    if (pixels == m_tilesTop)
+        return;
+    m_tilesTop = pixels;
+    redraw();
+}
+
+void PartDrawing::paintTiles()
+{
+    if (m_tile.isNull())
+        return;
+    // Whole tiles from the top left, one row and one column more than fit, so that the area is
+    // covered whatever its size; what lies outside is clipped.
+    const int tw = m_tile.width();
+    const int th = m_tile.height();
+    const QSize size = m_surface->sizePixels();
+    m_surface->paintWith([&](QPainter &p) {
+        for (int r = 0; r <= size.height() / th + 1; ++r)
+            for (int c = 0; c <= size.width() / tw + 1; ++c)
+                p.drawImage(QPoint(c * tw, r * th + m_tilesTop), m_tile);
+    });
+}
+
 void PartDrawing::redraw()
 {
     m_surface->Cls();
+    paintTiles();
     if (m_graphic)
         m_graphic->GraphicDraw();
     update();

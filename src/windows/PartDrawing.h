@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -12,7 +13,9 @@ class TwipsMapping;
 
 // The graphic area of the measure page: a picture box the part graphic draws the feature's
 // schematic and touch points on. It keeps its picture on a raster surface of its own size and
-// shows it; the part graphic, created on first use, is bound to that surface.
+// shows it; the part graphic, created on first use, is bound to that surface. Every redraw
+// papers the area with the background tile ("picGL") from a top edge the page sets, below the
+// feature's help text, and then draws the graphic over it.
 class PartDrawing : public QWidget {
     Q_OBJECT
 public:
@@ -22,18 +25,28 @@ public:
     PartGraphic &graphic();
     bool hasGraphic() const { return m_graphic != nullptr; }
     void releaseGraphic();
-    // The graphic drawn anew on a clean picture.
+    // The picture painted anew: the tiles, then the graphic.
     void redraw();
     const RasterSurface *surface() const { return m_surface.get(); }
+
+    // The background tile and its size in pixels.
+    const QImage &tile() const { return m_tile; }
+    // Where the first row of tiles starts, in pixels from the top; the picture is redrawn.
+    void setTilesTop(int pixels);
+    int tilesTop() const { return m_tilesTop; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void paintTiles();
+
     const TwipsMapping &m_mapping;
     std::shared_ptr<RasterSurface> m_surface;
     std::shared_ptr<PartGraphic> m_graphic;
+    QImage m_tile;
+    int m_tilesTop = 0;
 };
 
 } // namespace quorvane

@@ -18,6 +18,7 @@
 #include "results/RptResults.h"
 #include "ui/ScreenRes.h"
 #include "windows/Artwork.h"
+#include "windows/CommandButton.h"
 #include "windows/FormRoutines.h"
 #include "windows/PaintBox.h"
 #include "windows/PartDrawing.h"
@@ -30,6 +31,7 @@
 #include "wizard/AgentProcess.h"
 #include "wizard/AxisDirections.h"
 #include "wizard/FeatureCatalogue.h"
+#include "wizard/ResultCellCommit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -78,6 +80,24 @@ bool toleranceOnlyRow(const QString &mnemonic)
     return rows.contains(mnemonic);
 }
 
+bool leavesForAnotherWindow(const QFocusEvent &event)
+{
+    return event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
+}
+
+// The text shown over the top of the measure page's graphic for a graphic type (0: none).
+int32_t featureHelpText(int16_t graphicType)
+{
+    switch (graphicType) {
+    case 5: return 41020;
+    case 7:
+    case 10: return 41019;
+    case 9: return 41057;
+    case 11: return 41018;
+    default: return 0;
+    }
+}
+
 void setTextColour(QWidget &widget, const QColor &colour)
 {
     QPalette palette = widget.palette();
@@ -123,7 +143,7 @@ QLabel *QtWizardWindow::makeLabel(QWidget *parent, const QString &name, const QS
 
 QPushButton *QtWizardWindow::makeButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new CommandButton(caption, parent);
     button->setObjectName(name);
     return button;
 }
@@ -501,7 +521,13 @@ bool QtWizardWindow::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: return cellKeyDown(*static_cast<QKeyEvent *>(event));
         case QEvent::KeyRelease: return cellKeyUp(int(k), *static_cast<QKeyEvent *>(event));
         case QEvent::FocusIn: QTimer::singleShot(0, cell, [cell] { SelectText(*cell, true); }); break;
-        case QEvent::FocusOut: guarded("result cell", [&] { commitCell(int(k)); }); break;
+        case QEvent::FocusOut:
+            // The operator leaves the cell for another control of the window. A message box or
+            // the keypad coming up, or another program taking the screen, leaves the focus where
+            // it is: the cell is still being edited and commits when it is really left.
+            if (!leavesForAnotherWindow(*static_cast<QFocusEvent *>(event)))
+                guarded("result cell", [&] { commitCell(int(k)); });
+            break;
         case QEvent::MouseButtonRelease:
             if (m_touchScreenMode && cell->focusPolicy() != Qt::NoFocus && !cell->isReadOnly())
                 guarded("cell keypad", [&] { openKeyPadFor(*cell); });
@@ -519,6 +545,7 @@ bool QtWizardWindow::eventFilter(QObject *watched, QEvent *event)
             m_featureHelp->setFont(m_draw->font());
             m_mapping.place(*m_featureHelp, 30, 0, m_mapping.width(*m_draw) - 4 * m_mapping.twipsPerPixelX(),
                             2 * m_mapping.textHeight(m_draw->font(), QStringLiteral("DUH")));
+            placeTiles();
         }
     }
     return false;
@@ -787,21 +814,13 @@ void QtWizardWindow::prepareMeasurePage()
     m_touchMode->setText(text(112042) + QStringLiteral(" : "));
     m_qualify[0]->setText(text(112044));
     m_qualify[1]->setText(text(112043));
-    int32_t help = 0;
-    switch (m_graphicType) {
-    case 5: help = 41020; break;
-    case 7:
-    case 10: help = 41019; break;
-    case 9: help = 41057; break;
-    case 11: help = 41018; break;
-    default: break;
-    }
-    if (help) {
+    if (const int32_t help = featureHelpText(m_graphicType)) {
         m_featureHelp->setText(text(help));
         m_featureHelp->show();
     } else {
         m_featureHelp->hide();
     }
+    placeTiles();
     if (a.DCCAvailable()) {
         attachDcc(m_pages[MeasurePage], false);
         for (QLineEdit *box : m_extra) {
@@ -831,6 +850,13 @@ void QtWizardWindow::prepareMeasurePage()
     m_mapping.setPointSize(*m_req, m_scaling->labelFontSize());
     m_mapping.setPointSize(*m_take, m_scaling->labelFontSize());
     m_draw->redraw();
+}
+
+void QtWizardWindow::placeTiles()
+{
+    // The tiles start below the help text, one pixel clear of it, so the text stays on a plain
+    // background; without a help text they start at the top.
+    m_draw->setTilesTop(featureHelpText(m_graphicType) ? m_featureHelp->height() + 1 : 0);
 }
 
 void QtWizardWindow::attachDcc(QWidget *page, bool enabled)
@@ -1088,6 +1114,23 @@ RptResults *QtWizardWindow::results() const
     return dynamic_cast<RptResults *>(m_report->Results().get());
 }
 
+QLineEdit *QtWizardWindow::resultCell(const QString &rowMnemonic, const QString &columnMnemonic) const
+{
+    RptResults *table = results();
+    if (!table || m_currentPage != ResultsPage)
+        return nullptr;
+    const int16_t row = table->RowMnemonicToIndex(rowMnemonic);
+    const int16_t column = table->ColMnemonicToIndex(columnMnemonic);
+    for (std::size_t i = 0; i < m_rowTitles.size(); ++i) {
+        if (table->RowOrderToIndex(int16_t(i)) != row)
+            continue;
+        for (std::size_t j = 0; j < m_columnTitles.size(); ++j)
+            if (table->ColNameToIndex(m_columnTitles[j]->text()) == column)
+                return m_cells[6 * i + j];
+    }
+    return nullptr;
+}
+
 void QtWizardWindow::prepareResultsPage()
 {
     m_report = m_agent ? std::dynamic_pointer_cast<Report>(m_agent->services().Report()) : nullptr;
@@ -1171,6 +1214,9 @@ void QtWizardWindow::layoutResultGrid()
         m_mapping.setPointSize(title, fontSize);
         if (table && m_report)
             title.setText(table->GetColName(table->ColMnemonicToIndex(m_report->ColTitle(int16_t(j)))));
+        // A title longer than its column ("Abweichung") gets a smaller size rather than running
+        // into the next one.
+        title.setFont(FontToFit(title.font(), title.text(), m_mapping.toPixelsX(cw - 75)));
         title.adjustSize();
         const double left = cw * double(j + 1) + 15;
         m_mapping.move(title, left, top0 - m_mapping.height(title) - 15);
@@ -1253,44 +1299,12 @@ void QtWizardWindow::commitCell(int k)
     RptResults *table = results();
     if (m_fillingGrid || !table || !m_report || !m_agent || k < 0 || std::size_t(k) >= m_cells.size())
         return;
-    Agent &a = *m_agent;
-    const CoreData xob = a.coreData();
-    const MeasureFacade agent(a.automationObject());
     const int16_t c = table->ColNameToIndex(m_columnTitles[std::size_t(k % 6)]->text());
-    const int16_t r = table->RowOrderToIndex(int16_t(k / 6));
-    const int16_t d = table->GetDAIndex(r);
-    if (d < 0)
-        return;
-    const QString typed = m_cells[std::size_t(k)]->text();
-    if ((c == 1 || c == 2 || c == 3) && typed != m_report->DoubleToString(m_report->s(d, c), d)) {
-        double v = 0;
-        try {
-            v = typed.isEmpty() ? 0 : Variant(typed).toDouble();
-        } catch (const AutomationError &) {
-            v = 0;
-        }
-        xob.setS(d, c, v);
-        const bool follows = c == 2 && !xob.limitTolerancing();
-        if (follows)
-            xob.setS(d, 3, v);
-        agent.sendCommand(QStringLiteral("DT %1").arg(d), true);
-        if (xob.s0() == 0) {
-            m_report->setS(d, c, v);
-            if (follows)
-                m_report->setS(d, 3, v);
-            m_report->setS(d, 4, xob.s(d, 4).toDouble());
-            m_report->setS(d, 5, xob.s(d, 5).toDouble());
-            UpdateResultDisplay();
-        }
-    }
-    if (d >= 2 && d <= 5) {
-        agent.sendCommand(QStringLiteral("DT 9"), true);
-        if (xob.s0() == 0) {
-            for (const int16_t kind : {2, 4, 5})
-                m_report->setS(9, kind, xob.s(9, kind).toDouble());
-            UpdateResultDisplay();
-        }
-    }
+    const int16_t d = table->GetDAIndex(table->RowOrderToIndex(int16_t(k / 6)));
+    // Hold the agent: the host may end it while a command is on its way.
+    const std::shared_ptr<Agent> agent = m_agent;
+    const std::shared_ptr<Report> report = m_report;
+    ResultCellCommit::commit(*agent, *report, d, c, m_cells[std::size_t(k)]->text(), [this] { UpdateResultDisplay(); });
 }
 
 bool QtWizardWindow::cellKeyDown(const QKeyEvent &event)

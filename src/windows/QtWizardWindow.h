@@ -88,6 +88,9 @@ public:
     const std::vector<QLabel *> &rowTitles() const { return m_rowTitles; }
     const std::vector<QLabel *> &columnTitles() const { return m_columnTitles; }
     const std::vector<PictureButton *> &axisButtons() const { return m_axisButtons; }
+    // The grid cell of a result row and column, by their mnemonics ("DI", "N"), while the results
+    // page shows it (none otherwise).
+    QLineEdit *resultCell(const QString &rowMnemonic, const QString &columnMnemonic) const;
     // The graphic type of a command's feature keyword (-1: the keyword names none).
     static int16_t graphicTypeOf(const QString &keyword);
 
@@ -126,6 +129,7 @@ private:
     void dccClicked();
     void attachDcc(QWidget *page, bool enabled);
     void placeOffsetBoxesOnMeasurePage();
+    void placeTiles();
     void offsetEdited(int box);
     void fillOffsetBoxes();
     void openKeyPadFor(QLineEdit &box);

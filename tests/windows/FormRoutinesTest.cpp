@@ -3,6 +3,7 @@
 #include "automation/NumberLocale.h"
 #include "windows/TwipsMapping.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -104,6 +105,33 @@ TEST_P(SystemFont, MinimumSizeByLanguage)
 INSTANTIATE_TEST_SUITE_P(Cases, SystemFont,
                          ::testing::Values(FontCase{7.5, 1033, 8}, FontCase{7.5, 1041, 9}, FontCase{8, 2052, 9},
                                            FontCase{12, 1033, 12}, FontCase{12, 1041, 12}));
+
+// A caption keeps its font when it fits; one too long for its width is set half a point smaller
+// at a time until it fits, never below the minimum.
+TEST(FormRoutines, FontToFitShrinksOnlyWhatDoesNotFit)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12);
+    const QString caption = QStringLiteral("Punkt löschen");
+    const int natural = QFontMetrics(font).horizontalAdvance(caption);
+    struct Row {
+        int width;
+        double points; // 0: smaller than 12 and fitting
+    };
+    for (const Row r : {Row{natural, 12}, Row{natural + 40, 12}, Row{natural - 20, 0}, Row{1, 6}}) {
+        const QFont fitted = FontToFit(font, caption, r.width);
+        if (r.points > 0) {
+            EXPECT_EQ(fitted.pointSizeF(), r.points) << r.width;
+        } else {
+            EXPECT_LT(fitted.pointSizeF(), 12) << r.width;
+            EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(caption), r.width);
+            // Half a point larger would not have fitted: it is no smaller than it needs to be.
+            QFont larger = fitted;
+            larger.setPointSizeF(fitted.pointSizeF() + 0.5);
+            EXPECT_GT(QFontMetrics(larger).horizontalAdvance(caption), r.width);
+        }
+    }
+}
 
 } // namespace
 } // namespace quorvane

@@ -6,6 +6,7 @@
 #include "scenario/ScenarioRunner.h"
 #include "scenario/gui/QtWindowDriver.h"
 #include "ui/ScreenRes.h"
+#include "windows/PartDrawing.h"
 #include "windows/PictureButton.h"
 #include "wizard/Agent.h"
 
@@ -16,12 +17,15 @@
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +310,101 @@ TEST(QtWizardWindowResults, CommittingACellSendsItToTheHost)
     EXPECT_EQ(shown, u"20.010");
 }
 
+// What leaving a result cell sends, by the results page's rule: a changed nominal or tolerance
+// goes to the host's data array with "DT" and the data index (a plus tolerance takes the minus
+// tolerance along without limit tolerancing, an empty cell is 0), a row X, Y, Z or DI is followed
+// by "DT 9" even when nothing changed, and each accepted answer is shown again.
+TEST(QtWizardWindowResults, CommitRuleByCell)
+{
+    const QString shown = QStringLiteral("{\"post\": \"FM 0,%?#!ANPMDO:X,Y,DI\", \"report\": true}");
+    const auto post = [](const char *command) {
+        return QStringLiteral("{\"post\": \"%1\", \"report\": true}").arg(QLatin1String(command));
+    };
+    const auto put = [](int row, int kind, const char *value) {
+        return QStringLiteral("{\"core\": \"s\", \"indexes\": [%1, %2], \"value\": %3}").arg(row).arg(kind).arg(
+            QLatin1String(value));
+    };
+    struct Row {
+        int cell; // X 0..5, Y 6..11, DI 12..17; columns actual, nominal, plus, minus, deviation, out
+        const char *text;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {13, "20.01", {put(5, 1, "20.01"), post("DT 5"), shown, post("DT 9"), shown}},
+        {14, "0.05", {put(5, 2, "0.05"), put(5, 3, "0.05"), post("DT 5"), shown, post("DT 9"), shown}},
+        {15, "0.03", {put(5, 3, "0.03"), post("DT 5"), shown, post("DT 9"), shown}},
+        {13, "", {put(5, 1, "0"), post("DT 5"), shown, post("DT 9"), shown}},
+        {7, "-3.250", {post("DT 9"), shown}},
+        {6, "", {post("DT 9"), shown}},
+    };
+    QFile expected(QStringLiteral(QUORVANE_SCENARIOS "/cell-edit.expected.jsonl"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QList<QByteArray> reference = expected.readAll().split('\n');
+    const auto page7 = [](const QList<QByteArray> &lines) { return lines.indexOf("{\"page\": 7}"); };
+    for (const Row &r : rows) {
+        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+            QLineEdit *cell = w.resultCells()[std::size_t(r.cell)];
+            cell->setText(QString::fromLatin1(r.text));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(cell, &out);
+        });
+        // The cell is left as the page loads, before the run notes the page: its lines come
+        // between what the page's loading sent and the page's line.
+        const QList<QByteArray> lines = result.transcript.text().split('\n');
+        QStringList sent;
+        for (qsizetype i = page7(reference); i < page7(lines); ++i)
+            sent << QString::fromUtf8(lines[i]);
+        EXPECT_EQ(sent, r.lines) << r.cell << ' ' << r.text;
+    }
+}
+
+// A cell is committed when the operator leaves it for another control, not when a message box,
+// the keypad or another program takes the screen while the cell is being edited.
+TEST(QtWizardWindowResults, LeavingForAnotherWindowDoesNotCommit)
+{
+    const std::pair<Qt::FocusReason, bool> cases[] = {
+        {Qt::ActiveWindowFocusReason, false}, {Qt::PopupFocusReason, false},
+        {Qt::TabFocusReason, true},           {Qt::MouseFocusReason, true}};
+    for (const auto &[reason, commits] : cases) {
+        double nominal = 0;
+        playActing(QStringLiteral("cell-edit"), 7, [&, reason = reason](QtWizardWindow &w) {
+            QLineEdit *cell = w.resultCell(QStringLiteral("DI"), QStringLiteral("N"));
+            ASSERT_TRUE(cell);
+            cell->setText(QStringLiteral("20.01"));
+            QFocusEvent out(QEvent::FocusOut, reason);
+            QCoreApplication::sendEvent(cell, &out);
+            nominal = w.agent()->coreData().s(5, 1).toDouble();
+        });
+        EXPECT_EQ(nominal == 20.01, commits) << reason;
+    }
+}
+
+// A scenario's cell is typed into the grid's cell key by key and committed by leaving it, with
+// the host seeing the correction as it would from an operator.
+TEST(QtWizardWindowResults, ScenarioTypesIntoTheCell)
+{
+    struct Spy : QObject {
+        QString typed;
+        int left = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            // What is typed, beside the shortcut that selects the old text.
+            if (event->type() == QEvent::KeyPress
+                && !(static_cast<QKeyEvent *>(event)->modifiers() & Qt::ControlModifier))
+                typed += static_cast<QKeyEvent *>(event)->text();
+            left += event->type() == QEvent::FocusOut;
+            return false;
+        }
+    } spy;
+    play(QStringLiteral("cell-edit"), 1024, false, [&](QtWizardWindow &w, int16_t step) {
+        if (step == 7)
+            w.resultCell(QStringLiteral("DI"), QStringLiteral("N"))->installEventFilter(&spy);
+    });
+    // Ctrl+A selects the old text, then the digits.
+    EXPECT_EQ(spy.typed, QStringLiteral("20.01"));
+    EXPECT_EQ(spy.left, 1);
+}
+
 // A key press of Page Up, Page Down, Up or Down in a result cell does nothing (it never reaches
 // the page); the release of Up or Down moves the focus one grid row, and not beyond the grid.
 TEST(QtWizardWindowResults, CellKeysMoveOneRowOnRelease)
@@ -468,6 +567,70 @@ TEST(QtWizardWindowKeys, TabFollowsTheAxisPageFromTheTop)
     // The buttons by their captions; Repeat is hidden on this page.
     EXPECT_EQ(walked, QStringList({"+ Z", "+ Y", "+ X", "- X", "- Y", "- Z", "Results", "Cancel", "Help"}));
 }
+
+
+struct Background {
+    const char *scenario;
+    bool helpText;
+};
+
+void PrintTo(const Background &b, std::ostream *os) { *os << b.scenario; }
+
+class MeasureBackground : public ::testing::TestWithParam<Background> {};
+
+// The graphic area is papered with the background tile, from one pixel below the feature's help
+// text (from the top when the feature has none), and the part's blue schematic is drawn over the
+// tiles. Checked on the pixels of the real widget.
+TEST_P(MeasureBackground, TilesBelowTheHelpTextUnderTheGraphic)
+{
+    const Background b = GetParam();
+    bool checked = false;
+    playActing(QString::fromLatin1(b.scenario), 2, [&](QtWizardWindow &w) {
+        checked = true;
+        auto *draw = w.findChild<PartDrawing *>(QStringLiteral("picDraw"));
+        auto *help = w.findChild<QLabel *>(QStringLiteral("lblFeatureHelp"));
+        ASSERT_TRUE(draw && help);
+        EXPECT_EQ(help->isVisible(), b.helpText);
+        const QImage tile = draw->tile();
+        ASSERT_FALSE(tile.isNull());
+        const int y0 = b.helpText ? help->height() + 1 : 0;
+        if (b.helpText) {
+            ASSERT_GT(help->height(), 0);
+        }
+        const QImage shot = draw->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> tileColours;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                tileColours.insert(tile.pixel(x, y));
+        // Inside the one-pixel frame of the box.
+        int above = 0, tiled = 0, below = 0, blue = 0;
+        for (int y = 1; y < shot.height() - 1; ++y)
+            for (int x = 1; x < shot.width() - 1; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (y < y0) {
+                    above += tileColours.contains(p);
+                    continue;
+                }
+                ++below;
+                tiled += p == tile.pixel(x % tile.width(), (y - y0) % tile.height());
+                blue += p == qRgb(0, 0, 255);
+            }
+        EXPECT_EQ(above, 0) << "tile pixels above the help text's edge at " << y0;
+        // The tiles fill the rest, in step with the edge; the schematic covers a little of it.
+        EXPECT_GT(tiled, below * 9 / 10);
+        EXPECT_GT(blue, 100);
+    });
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeasureBackground,
+                         ::testing::Values(Background{"measured-cone", true}, Background{"measured-plane", false},
+                                           Background{"measured-cylinder", true}),
+                         [](const auto &info) {
+                             std::string name = info.param.scenario;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 } // namespace
 } // namespace quorvane

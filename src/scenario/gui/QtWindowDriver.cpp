@@ -9,9 +9,11 @@
 #include "windows/PictureButton.h"
 #include "windows/QtWizardWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,10 +73,7 @@ bool QtWindowDriver::perform(const Scenario::Action &action)
         QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
         return true;
     };
-    const auto number = [](double v) {
-        QString text = QString::number(v, 'g', 15);
-        return text.replace(u'.', NumberLocale::current().decimalSeparator());
-    };
+    const auto number = [](double v) { return typedNumber(v); };
     switch (action.kind) {
     case Kind::Finish: return click(w.findChild<QPushButton *>(QStringLiteral("cmdFinish")));
     case Kind::Repeat: return click(w.findChild<QPushButton *>(QStringLiteral("cmdRepeat")));
@@ -117,8 +116,30 @@ bool QtWindowDriver::perform(const Scenario::Action &action)
         typeInto(*box, QString::number(qint64(action.number)));
         return true;
     }
+    case Kind::Cell: {
+        QLineEdit *cell = w.resultCell(action.target, action.column);
+        if (!cell || cell->isReadOnly())
+            return false;
+        enterCell(w, *cell, number(action.number));
+        return true;
+    }
     default: return false;
     }
+}
+
+void QtWindowDriver::enterCell(QtWizardWindow &w, QLineEdit &cell, const QString &text)
+{
+    // Focus moves between the controls of the active window only.
+    QApplication::setActiveWindow(&w);
+    // Tab reaches the cell (a click would open the keypad on a touch screen); its text is
+    // replaced by the number typed key by key, through the cell's key filter.
+    cell.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&cell, text);
+    // Leaving the cell commits it: a click beside the grid, on the page's heading, takes the
+    // focus to the page, where it rests when the page loads.
+    QLabel *heading = w.page(QtWizardWindow::ResultsPage)->findChild<QLabel *>(QStringLiteral("lblHeading1"));
+    QTest::mouseClick(heading, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
 }
 
 int16_t QtWindowDriver::answerMessage(const MessageBoxService::Message &message, int16_t answer)

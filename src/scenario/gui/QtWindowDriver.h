@@ -7,14 +7,16 @@
 
 #include <functional>
 
+class QLineEdit;
+
 namespace quorvane {
 
 class ObservedWizardWindow;
 class QtWizardWindow;
 
 // The operator of a run on the real wizard window: each action is input on the control an
-// operator would use (a click on the button, the number typed into the box, a click on the axis
-// button or the check box), and each message is shown in the message box dialog and answered by
+// operator would use (a click on the button, the number typed into the box or a result cell, a
+// click on the axis button or the check box), and each message is shown in the message box dialog and answered by
 // a click on its button. With a screenshot folder it saves a picture of the window at every page
 // and of every message box.
 class QtWindowDriver : public ScenarioWindowDriver {
@@ -42,6 +44,8 @@ public:
 
 private:
     void screenshot(QWidget &widget, const QString &what);
+    // Types the text into a result cell and leaves it, which commits it.
+    static void enterCell(QtWizardWindow &w, QLineEdit &cell, const QString &text);
     // Replaces the box's text as one edit, as a paste or an input method does.
     static void typeInto(QWidget &box, const QString &text);
 

@@ -3,7 +3,6 @@
 #include "platform/RegistryStore.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 
@@ -152,7 +152,10 @@ TEST_F(RegistryStoreTest, EachMemoryNameIsAStoreOfItsOwn)
         EXPECT_TRUE(RegistryStore::current()->subkeyNames(RegistryStore::LocalMachine).isEmpty());
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(first)) << "a file was created for a store in memory";
+    // Relative to the working directory, where a store taken for a file would have been made
+    // (Qt's file classes would read a leading ":" as a resource).
+    EXPECT_FALSE(std::filesystem::exists(QFile::encodeName(first).toStdString()))
+        << "a file was created for a store in memory";
 }
 
 } // namespace

@@ -35,6 +35,9 @@ enum Slot {
 
 QString folded(const QString &name) { return name.toCaseFolded(); }
 
+// ":memory:", or ":memory:" and a name that tells one such store from another.
+bool inMemory(const QString &path) { return path.startsWith(u":memory:"); }
+
 } // namespace
 
 // Binds and steps a cached statement; resets it when the scope ends so that no read transaction
@@ -160,12 +163,12 @@ std::optional<QStringList> RegistryStore::splitPath(QStringView path)
 
 void RegistryStore::openConnection(bool create)
 {
-    const QByteArray file = QFile::encodeName(m_path);
+    const QByteArray file = inMemory(m_path) ? QByteArray(":memory:") : QFile::encodeName(m_path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
-    if (QFileInfo(m_path).isDir()) {
+    if (!inMemory(m_path) && QFileInfo(m_path).isDir()) {
         m_openError = QStringLiteral("it is a directory");
         return;
     }
@@ -193,7 +196,7 @@ bool RegistryStore::openForReading()
 {
     if (m_db)
         return true;
-    if (m_path == u":memory:" || !QFileInfo::exists(m_path))
+    if (inMemory(m_path) || !QFileInfo::exists(m_path))
         return false; // a store that does not exist yet reads as empty
     openConnection(false);
     return m_db != nullptr;
@@ -201,7 +204,7 @@ bool RegistryStore::openForReading()
 
 QString RegistryStore::problem()
 {
-    if (m_path == u":memory:" || !QFileInfo::exists(m_path))
+    if (inMemory(m_path) || !QFileInfo::exists(m_path))
         return {};
     const auto because = [&](const QString &reason) {
         return QStringLiteral("cannot read the registry store %1: %2").arg(m_path, reason);
@@ -237,9 +240,10 @@ void RegistryStore::openForWriting()
     if (m_db && !m_writable)
         fail("the registry store is read-only");
     if (!m_db) {
-        // ":memory:" is SQLite's private in-memory store, for tests and fuzzing.
+        // ":memory:" is SQLite's private in-memory store, for tests, fuzzing and runs that
+        // share their store with no other process.
         const QString dir = QFileInfo(m_path).absolutePath();
-        if (m_path != u":memory:" && !QDir().mkpath(dir))
+        if (!inMemory(m_path) && !QDir().mkpath(dir))
             throw RegistryStoreError("cannot create the registry store " + m_path.toStdString()
                                      + ": cannot create the directory " + dir.toStdString());
         openConnection(true);

@@ -58,6 +58,11 @@ public:
 // hive, the Windows registry's limit; deeper paths would make every exported key line as long
 // as the path and the export quadratic in the depth.
 //
+// A path beginning with ":memory:" is a store in memory, private to its connection and gone
+// with it: ":memory:" alone, or followed by any text that tells one such store from another
+// (current() keeps its store while the installed path stays the same, so a run that must start
+// empty installs a name of its own). Only one process can see it.
+//
 // A store file that does not exist reads as empty; the first write creates it. Reading never
 // throws (problem() says why a store reads as empty); writing throws RegistryStoreError. Keys are
 // referred to by id; 0 means none.

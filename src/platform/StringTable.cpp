@@ -128,7 +128,10 @@ std::shared_ptr<const StringTable> StringTable::load(const QString &path, int32_
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
         return nullptr;
-    const QByteArray data = file.read(MaxFileBytes + 1);
+    // Up to one byte past the size the file has (the limit for a device that tells none): a read
+    // of the whole limit would reserve 16 MB for every table of a few kilobytes.
+    const qint64 size = file.size();
+    const QByteArray data = file.read(file.isSequential() || size <= 0 ? MaxFileBytes + 1 : size + 1);
     if (data.size() > MaxFileBytes || file.error() != QFileDevice::NoError)
         return nullptr;
     return std::make_shared<const StringTable>(parse(data, block));

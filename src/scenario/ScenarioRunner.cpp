@@ -340,7 +340,13 @@ void Run::play()
     QTemporaryDir dir;
     if (!dir.isValid())
         throw std::runtime_error("cannot create a temporary directory");
-    const ScopedOverride<QString> registry(RegistryStore::installedPath(), dir.filePath(QStringLiteral("registry.sqlite")));
+    // A run whose agent lives in this process keeps its registry in memory, under a name of its
+    // own: no other process reads it, and creating, filling and syncing a file would cost most of
+    // a short run. An agent behind a link may live in a process of its own, which finds the
+    // store by its file.
+    const QString registryPath = m_options.agentLink ? dir.filePath(QStringLiteral("registry.sqlite"))
+                                                     : QStringLiteral(":memory:") + dir.path();
+    const ScopedOverride<QString> registry(RegistryStore::installedPath(), registryPath);
     const auto import = [](const QByteArray &text, const QString &field) {
         RegFile::Error error{};
         if (!RegFile::import(*RegistryStore::current(), text, &error))

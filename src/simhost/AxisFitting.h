@@ -9,6 +9,7 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -28,14 +29,33 @@ struct LocalFrame {
     }
 };
 
-// The distance e of each point from the axis (p, n) and its level f along it.
-inline void axisCoordinates(const Eigen::Matrix3Xd &X, const Eigen::Vector3d &p, const Eigen::Vector3d &n,
-    Eigen::ArrayXd &e, Eigen::ArrayXd &f)
-{
-    const Eigen::Matrix3Xd D = X.colwise() - p;
-    f = (n.transpose() * D).transpose();
-    e = (D - n * f.matrix().transpose()).colwise().norm().transpose();
-}
+// The distance e of a point from the axis (p, n) and its level f along it.
+struct AxisCoordinates {
+    double e, f;
+    AxisCoordinates(const Eigen::Vector3d &x, const Eigen::Vector3d &p, const Eigen::Vector3d &n)
+    {
+        const Eigen::Vector3d d = x - p;
+        f = n.dot(d);
+        e = (d - n * f).norm();
+    }
+};
+
+// A point in the frame of the axis: across it (x, y), its distance e from it, and along it z.
+// One pass per linearization, point by point: no temporaries the size of the points.
+struct FramePoint {
+    double x, y, z, e, xe, ye;
+    FramePoint(const LocalFrame &frame, const Eigen::Vector3d &x0, const Eigen::Vector3d &p)
+    {
+        const Eigen::Vector3d l = frame.B * (x0 - p);
+        x = l.x();
+        y = l.y();
+        z = l.z();
+        e = std::sqrt(x * x + y * y);
+        const double inv = 1 / std::max(e, std::numeric_limits<double>::min());
+        xe = x * inv;
+        ye = y * inv;
+    }
+};
 
 // Residual e - r.
 struct CylinderModel {
@@ -47,17 +67,15 @@ struct CylinderModel {
     void linearize(Eigen::Matrix<double, Eigen::Dynamic, 5> &J, Eigen::VectorXd &res) const
     {
         const LocalFrame frame(n);
-        const Eigen::Matrix3Xd L = frame.B * (X->colwise() - p);
-        const Eigen::ArrayXd x = L.row(0).transpose(), y = L.row(1).transpose(), z = L.row(2).transpose();
-        const Eigen::ArrayXd e = (x.square() + y.square()).sqrt();
-        res = e - r;
-        const Eigen::ArrayXd inv = e.max(std::numeric_limits<double>::min()).inverse();
-        const Eigen::ArrayXd xe = x * inv, ye = y * inv;
-        J.col(0) = -xe;
-        J.col(1) = -ye;
-        J.col(2) = -xe * z;
-        J.col(3) = -ye * z;
-        J.col(4).setConstant(-1);
+        for (Eigen::Index i = 0; i < X->cols(); ++i) {
+            const FramePoint q(frame, X->col(i), p);
+            res(i) = q.e - r;
+            J(i, 0) = -q.xe;
+            J(i, 1) = -q.ye;
+            J(i, 2) = -q.xe * q.z;
+            J(i, 3) = -q.ye * q.z;
+            J(i, 4) = -1;
+        }
     }
     CylinderModel stepped(const Eigen::Matrix<double, 5, 1> &d) const
     {
@@ -71,9 +89,9 @@ struct CylinderModel {
     }
     bool residuals(Eigen::VectorXd &res) const
     {
-        Eigen::ArrayXd e, f;
-        axisCoordinates(*X, p, n, e, f);
-        res = e - r;
+        res.resize(X->cols());
+        for (Eigen::Index i = 0; i < X->cols(); ++i)
+            res(i) = AxisCoordinates(X->col(i), p, n).e - r;
         return true;
     }
 };
@@ -89,19 +107,17 @@ struct ConeModel {
     void linearize(Eigen::Matrix<double, Eigen::Dynamic, 6> &J, Eigen::VectorXd &res) const
     {
         const LocalFrame frame(n);
-        const Eigen::Matrix3Xd L = frame.B * (X->colwise() - p);
-        const Eigen::ArrayXd x = L.row(0).transpose(), y = L.row(1).transpose(), z = L.row(2).transpose();
-        const Eigen::ArrayXd e = (x.square() + y.square()).sqrt();
         const double c = std::cos(psi), sn = std::sin(psi);
-        res = e * c - z * sn - s;
-        const Eigen::ArrayXd inv = e.max(std::numeric_limits<double>::min()).inverse();
-        const Eigen::ArrayXd xe = x * inv, ye = y * inv;
-        J.col(0) = -c * xe;
-        J.col(1) = -c * ye;
-        J.col(2) = -c * xe * z - sn * x;
-        J.col(3) = -c * ye * z - sn * y;
-        J.col(4) = -sn * e - c * z;
-        J.col(5).setConstant(-1);
+        for (Eigen::Index i = 0; i < X->cols(); ++i) {
+            const FramePoint q(frame, X->col(i), p);
+            res(i) = q.e * c - q.z * sn - s;
+            J(i, 0) = -c * q.xe;
+            J(i, 1) = -c * q.ye;
+            J(i, 2) = -c * q.xe * q.z - sn * q.x;
+            J(i, 3) = -c * q.ye * q.z - sn * q.y;
+            J(i, 4) = -sn * q.e - c * q.z;
+            J(i, 5) = -1;
+        }
     }
     ConeModel stepped(const Eigen::Matrix<double, 6, 1> &d) const
     {
@@ -118,9 +134,12 @@ struct ConeModel {
     }
     bool residuals(Eigen::VectorXd &res) const
     {
-        Eigen::ArrayXd e, f;
-        axisCoordinates(*X, p, n, e, f);
-        res = e * std::cos(psi) - f * std::sin(psi) - s;
+        res.resize(X->cols());
+        const double c = std::cos(psi), sn = std::sin(psi);
+        for (Eigen::Index i = 0; i < X->cols(); ++i) {
+            const AxisCoordinates a(X->col(i), p, n);
+            res(i) = a.e * c - a.f * sn - s;
+        }
         return std::isfinite(psi) && std::isfinite(s);
     }
 };
@@ -145,10 +164,11 @@ constexpr Eigen::Index FewPoints = 30;
 
 // Levenberg-Marquardt from the start along each candidate axis whose algebraic error is near the
 // lowest, or along every candidate when few points leave the search ambiguous; the fit with the
-// least sum of squares wins. iterations: the linearizations of the winning run.
+// least sum of squares wins. iterations: the linearizations of the winning run; residuals: its
+// residuals.
 template <class Model, class Start>
 Model bestFit(const Eigen::Matrix3Xd &X, AxisSearch::Family family, const Spread3 &spread, const Start &start,
-    Shape shape, int maxIterations, int &iterations)
+    Shape shape, int maxIterations, int &iterations, Eigen::VectorXd &residuals)
 {
     const bool few = X.cols() <= FewPoints;
     const std::vector<AxisSearch::Candidate> candidates = AxisSearch(X, family).candidates(spread.V, few);
@@ -162,14 +182,15 @@ Model bestFit(const Eigen::Matrix3Xd &X, AxisSearch::Family family, const Spread
         std::optional<Model> m = start(c.direction);
         if (!m)
             continue;
-        const LmOutcome out = levenbergMarquardt(*m, X.cols(), maxIterations);
-        if (!out.converged || !m->residuals(res))
+        const LmOutcome out = levenbergMarquardt(*m, X.cols(), maxIterations, res);
+        if (!out.converged)
             continue;
         const double cost = res.squaredNorm();
         if (cost < bestCost) {
             bestCost = cost;
             best = m;
             iterations = out.iterations;
+            residuals.swap(res);
         }
     }
     if (!best)

@@ -37,13 +37,15 @@ struct BallModel {
     }
     bool residuals(Eigen::VectorXd &r) const
     {
+        r.resize(X->cols());
         r = (X->colwise() - centre).colwise().norm().transpose().array() - radius;
         return true;
     }
 };
 
 template <int Dim>
-BallModel<Dim> solveBall(const Eigen::Matrix<double, Dim, Eigen::Dynamic> &X, Shape shape, int maxIterations, int &iterations)
+BallModel<Dim> solveBall(const Eigen::Matrix<double, Dim, Eigen::Dynamic> &X, Shape shape, int maxIterations, int &iterations,
+    Eigen::VectorXd &residuals)
 {
     Ball<Dim> start;
     if constexpr (Dim == 2)
@@ -53,7 +55,7 @@ BallModel<Dim> solveBall(const Eigen::Matrix<double, Dim, Eigen::Dynamic> &X, Sh
     if (!start.valid)
         throw Error(Error::Kind::Degenerate, "the points determine no " + std::string(shapeName(shape)));
     BallModel<Dim> model{&X, start.centre, start.radius};
-    const LmOutcome out = levenbergMarquardt(model, X.cols(), maxIterations);
+    const LmOutcome out = levenbergMarquardt(model, X.cols(), maxIterations, residuals);
     if (!out.converged) {
         throw Error(Error::Kind::NoConvergence, "the " + std::string(shapeName(shape)) + " fit did not converge in "
                 + std::to_string(maxIterations) + " iterations");

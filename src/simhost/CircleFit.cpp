@@ -16,12 +16,11 @@ Result CircleFit::fit(const PointSet &points) const
     Result r;
     r.shape = Shape::Circle;
     r.plane = m_options.plane;
-    const BallModel<2> m = solveBall<2>(p.uv, Shape::Circle, m_options.maxIterations, r.iterations);
+    Eigen::VectorXd res;
+    const BallModel<2> m = solveBall<2>(p.uv, Shape::Circle, m_options.maxIterations, r.iterations, res);
     r.point = p.origin + p.scale * (p.axes * m.centre);
     r.direction = p.normal;
     r.diameter = 2 * m.radius * p.scale;
-    Eigen::VectorXd res;
-    m.residuals(res);
     r.residuals = res * p.scale;
     finish(r);
     return r;

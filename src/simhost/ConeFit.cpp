@@ -23,16 +23,20 @@ Result ConeFit::fit(const PointSet &points) const
         return m;
     };
     int iterations = 0;
+    Eigen::VectorXd res;
     ConeModel m = bestFit<ConeModel>(n.X, AxisSearch::Family::Cone, spread, starts, Shape::Cone, m_options.maxIterations,
-        iterations);
-    // Half angle into [0, pi/2]: psi + pi describes the same surface with the sides swapped.
+        iterations, res);
+    // Half angle into [0, pi/2]: psi + pi describes the same surface with the sides swapped,
+    // so each such turn changes the sign of every residual.
     while (m.psi > std::numbers::pi / 2) {
         m.psi -= std::numbers::pi;
         m.s = -m.s;
+        res = -res;
     }
     while (m.psi < -std::numbers::pi / 2) {
         m.psi += std::numbers::pi;
         m.s = -m.s;
+        res = -res;
     }
     if (m.psi < 0) {
         m.n = -m.n;
@@ -49,8 +53,6 @@ Result ConeFit::fit(const PointSet &points) const
     r.direction = m.n;
     r.apex = n.centroid + n.scale * (m.p - m.s / std::sin(m.psi) * m.n);
     r.apexAngle = 2 * m.psi * 180 / std::numbers::pi;
-    Eigen::VectorXd res;
-    m.residuals(res);
     r.residuals = res * n.scale;
     finish(r);
     return r;

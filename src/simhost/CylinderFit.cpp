@@ -19,8 +19,9 @@ Result CylinderFit::fit(const PointSet &points) const
         return projectedCircle(n.X, w, m.p, m.r) ? std::optional<CylinderModel>(m) : std::nullopt;
     };
     int iterations = 0;
+    Eigen::VectorXd res;
     CylinderModel m = bestFit<CylinderModel>(n.X, AxisSearch::Family::Cylinder, spread, starts, Shape::Cylinder,
-        m_options.maxIterations, iterations);
+        m_options.maxIterations, iterations, res);
     if (!(m.r > 0))
         throw Error(Error::Kind::Degenerate, "the points determine no cylinder");
     Result r;
@@ -30,8 +31,6 @@ Result CylinderFit::fit(const PointSet &points) const
     r.direction = m.n;
     orientAlong(r.direction, points.col(0), points.col(points.cols() - 1), n.scale);
     r.diameter = 2 * m.r * n.scale;
-    Eigen::VectorXd res;
-    m.residuals(res);
     r.residuals = res * n.scale;
     finish(r);
     return r;

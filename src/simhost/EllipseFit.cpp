@@ -35,9 +35,10 @@ struct EllipseModel {
     {
         const double c = std::cos(angle), s = std::sin(angle);
         const bool found = feet.size() == std::size_t(X->cols());
+        const EllipseAxes axes(a, b);
         for (Eigen::Index i = 0; i < X->cols(); ++i) {
             const Eigen::Vector2d u = local(i, c, s);
-            const EllipseFoot f = found ? feet[std::size_t(i)] : ellipseFoot(a, b, u);
+            const EllipseFoot f = found ? feet[std::size_t(i)] : axes.foot(u);
             r(i) = f.distance;
             const Eigen::Vector2d &n = f.normal;
             J(i, 0) = -(c * n.x() - s * n.y());
@@ -59,8 +60,9 @@ struct EllipseModel {
         const double c = std::cos(angle), s = std::sin(angle);
         r.resize(X->cols());
         feet.resize(std::size_t(X->cols()));
+        const EllipseAxes axes(a, b);
         for (Eigen::Index i = 0; i < X->cols(); ++i) {
-            feet[std::size_t(i)] = ellipseFoot(a, b, local(i, c, s));
+            feet[std::size_t(i)] = axes.foot(local(i, c, s));
             r(i) = feet[std::size_t(i)].distance;
         }
         return true;
@@ -90,7 +92,8 @@ Result EllipseFit::fit(const PointSet &points) const
     Result r;
     r.shape = Shape::Ellipse;
     r.plane = m_options.plane;
-    const LmOutcome out = levenbergMarquardt(m, p.uv.cols(), m_options.maxIterations);
+    Eigen::VectorXd res;
+    const LmOutcome out = levenbergMarquardt(m, p.uv.cols(), m_options.maxIterations, res);
     if (!out.converged) {
         throw Error(Error::Kind::NoConvergence,
             "the ellipse fit did not converge in " + std::to_string(m_options.maxIterations) + " iterations");
@@ -109,8 +112,6 @@ Result EllipseFit::fit(const PointSet &points) const
     r.diameters = {2 * a * p.scale, 2 * b * p.scale};
     r.majorAxis = p.axes * Eigen::Vector2d(std::cos(angle), std::sin(angle));
     orientLargestPositive(r.majorAxis);
-    Eigen::VectorXd res;
-    m.residuals(res);
     r.residuals = res * p.scale;
     finish(r);
     return r;

@@ -205,16 +205,21 @@ void completeBasis(const Eigen::Vector3d &n, Eigen::Vector3d &u, Eigen::Vector3d
 Ball<2> algebraicCircle(const Eigen::Matrix2Xd &X) { return algebraicBall<2>(X); }
 Ball<3> algebraicSphere(const Eigen::Matrix3Xd &X) { return algebraicBall<3>(X); }
 
-EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u)
+EllipseAxes::EllipseAxes(double a, double b)
+    : m_swap(a < b), m_e0(m_swap ? b : a), m_e1(m_swap ? a : b), m_inverse0(1 / m_e0), m_inverse1(1 / m_e1),
+      m_r0((m_e0 * m_inverse1) * (m_e0 * m_inverse1)), m_inverseR0(1 / m_r0)
+{
+}
+
+EllipseFoot EllipseAxes::foot(const Eigen::Vector2d &u) const
 {
     // In the first quadrant, with e0 >= e1 along the first coordinate.
-    const bool swap = a < b;
-    const double e0 = swap ? b : a, e1 = swap ? a : b;
-    const double y0 = std::abs(swap ? u.y() : u.x()), y1 = std::abs(swap ? u.x() : u.y());
+    const double e0 = m_e0, e1 = m_e1, r0 = m_r0;
+    const double y0 = std::abs(m_swap ? u.y() : u.x()), y1 = std::abs(m_swap ? u.x() : u.y());
     double x0 = 0, x1 = 0, n0 = 0, n1 = 0, distance = 0;
     if (y1 > 0) {
         if (y0 > 0) {
-            const double z0 = y0 / e0, z1 = y1 / e1;
+            const double z0 = y0 * m_inverse0, z1 = y1 * m_inverse1;
             const double g = z0 * z0 + z1 * z1 - 1;
             if (g != 0) {
                 // The root of F(s) = (r0 z0 / (s + r0))^2 + (z1 / (s + 1))^2 - 1, convex and
@@ -223,10 +228,14 @@ EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u)
                 // z1 - 1 the second term alone is 1, at r0 (z0 - 1) the first; and one Newton step
                 // from 0 ends on the tangent there, which lies below the convex F. For a point
                 // near the ellipse the last is already close to the root.
-                const double r0 = (e0 / e1) * (e0 / e1);
-                double s = std::max({g / (2 * (z0 * z0 / r0 + z1 * z1)), z1 - 1, r0 * (z0 - 1)});
+                // Near the root the error after a step is about the step squared (relative to
+                // s + 1, the nearer pole, as r0 >= 1): after a step below 1e-8 of it the rest is
+                // below rounding, and another evaluation would only confirm that.
+                double s = std::max({g / (2 * (z0 * z0 * m_inverseR0 + z1 * z1)), z1 - 1, r0 * (z0 - 1)});
                 for (int k = 0; k < 400; ++k) {
-                    const double i0 = 1 / (s + r0), i1 = 1 / (s + 1);
+                    // 1 / (s + r0) and 1 / (s + 1) with one division.
+                    const double both = 1 / ((s + r0) * (s + 1));
+                    const double i0 = (s + 1) * both, i1 = (s + r0) * both;
                     const double p = r0 * z0 * i0, q = z1 * i1;
                     const double F = p * p + q * q - 1;
                     if (!(F > 0))
@@ -235,15 +244,19 @@ EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u)
                     const double next = s - F / dF;
                     if (!(next > s))
                         break;
+                    const bool settled = next - s <= 1e-8 * (s + 1);
                     s = next;
+                    if (settled)
+                        break;
                 }
-                const double d0 = y0 / (s + r0), d1 = y1 / (s + 1); // (y - x) / s
+                const double both = 1 / ((s + r0) * (s + 1));
+                const double d0 = y0 * (s + 1) * both, d1 = y1 * (s + r0) * both; // (y - x) / s
                 x0 = r0 * d0;
                 x1 = d1;
                 // d0 and d1 are of the size of the normalized points: no overflow to guard.
-                const double len = std::sqrt(d0 * d0 + d1 * d1);
-                n0 = d0 / len;
-                n1 = d1 / len;
+                const double len = std::sqrt(d0 * d0 + d1 * d1), inverseLen = 1 / len;
+                n0 = d0 * inverseLen;
+                n1 = d1 * inverseLen;
                 distance = s * len;
             } else {
                 x0 = y0;
@@ -281,7 +294,7 @@ EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u)
             distance = y0 - e0;
         }
     }
-    if (swap) {
+    if (m_swap) {
         std::swap(x0, x1);
         std::swap(n0, n1);
     }
@@ -291,6 +304,8 @@ EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u)
     foot.distance = distance;
     return foot;
 }
+
+EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u) { return EllipseAxes(a, b).foot(u); }
 
 AlgebraicEllipse algebraicEllipse(const Eigen::Matrix2Xd &X)
 {
@@ -302,7 +317,9 @@ AlgebraicEllipse algebraicEllipse(const Eigen::Matrix2Xd &X)
     D2.col(0) = X.row(0).transpose();
     D2.col(1) = X.row(1).transpose();
     D2.col(2).setOnes();
-    const Eigen::Matrix3d S1 = D1.transpose() * D1, S2 = D1.transpose() * D2, S3 = D2.transpose() * D2;
+    // Coefficient by coefficient: nine dot products each, cheaper than a product kernel's packing.
+    const Eigen::Matrix3d S1 = D1.transpose().lazyProduct(D1), S2 = D1.transpose().lazyProduct(D2),
+                          S3 = D2.transpose().lazyProduct(D2);
     const Eigen::Matrix3d T = -S3.ldlt().solve(S2.transpose());
     const Eigen::Matrix3d M = S1 + S2 * T;
     Eigen::Matrix3d C; // inverse of the constraint matrix applied to M
@@ -390,10 +407,13 @@ double AxisSearch::error(const Eigen::Vector3d &w) const
     const Eigen::Matrix<double, 6, 1> m = squareMonomials(w);
     if (m_family == Family::Cylinder) {
         const Eigen::Matrix<double, 6, 1> t = normMonomials() - m;
-        Eigen::Vector3d u, v;
-        completeBasis(w, u, v);
+        // b' A^-1 b is the same for every basis of the plane across w, orthonormal or not: this
+        // one needs no square root (|u|^2 = 1 - w_k^2 >= 2/3 for the smallest component w_k).
+        Eigen::Index k = 0;
+        w.cwiseAbs().minCoeff(&k);
+        const Eigen::Vector3d u = w.cross(Eigen::Vector3d::Unit(k));
         Eigen::Matrix<double, 3, 2> P;
-        P << u, v;
+        P << u, w.cross(u);
         const Eigen::Vector2d b = P.transpose() * (m_xq * t);
         const Eigen::Matrix2d A = P.transpose() * m_xx * P;
         // b' A^-1 b, A the Gram of the points across w: in closed form while A is well
@@ -412,12 +432,20 @@ double AxisSearch::error(const Eigen::Vector3d &w) const
     return std::max(m_cc - 2 * a + b, 0.0); // gamma = 1
 }
 
-Eigen::Vector3d AxisSearch::refine(Eigen::Vector3d w, double &value) const
+Eigen::Vector3d AxisSearch::refine(Eigen::Vector3d w, double &value, bool quadraticSteps) const
 {
+    // A pattern search on the 3 x 3 stencil of spacing h around w: it walks to the lowest
+    // neighbour while one is lower. When w is the lowest, the minimum lies within h of it, and
+    // the quadratic through the nine values places it far closer than h: that point is tried,
+    // and the stencil shrinks by 8 when it is lower (else by 2, the plain pattern search).
+    // Without quadraticSteps only the plain search: with few points the true minimum's basin is
+    // narrow and spurious minima lie close, where a quadratic through the stencil misleads.
     double h = 0.06;
     for (int evals = 0; h > 1e-5 && evals < 800;) {
         Eigen::Vector3d u, v;
         completeBasis(w, u, v);
+        Eigen::Matrix3d values; // (i + 1, j + 1): at w + h (i u + j v)
+        values(1, 1) = value;
         double best = value;
         Eigen::Vector3d bestW = w;
         for (int i = -1; i <= 1; ++i) {
@@ -426,6 +454,7 @@ Eigen::Vector3d AxisSearch::refine(Eigen::Vector3d w, double &value) const
                     continue;
                 const Eigen::Vector3d c = (w + h * (i * u + j * v)).normalized();
                 const double e = error(c);
+                values(i + 1, j + 1) = e;
                 ++evals;
                 if (e < best) {
                     best = e;
@@ -436,9 +465,29 @@ Eigen::Vector3d AxisSearch::refine(Eigen::Vector3d w, double &value) const
         if (best < value) {
             value = best;
             w = bestW;
-        } else {
-            h *= 0.5;
+            continue;
         }
+        const Eigen::Vector2d gradient((values(2, 1) - values(0, 1)) / 2, (values(1, 2) - values(1, 0)) / 2);
+        Eigen::Matrix2d hessian;
+        hessian(0, 0) = values(2, 1) - 2 * value + values(0, 1);
+        hessian(1, 1) = values(1, 2) - 2 * value + values(1, 0);
+        hessian(0, 1) = hessian(1, 0) = (values(2, 2) - values(2, 0) - values(0, 2) + values(0, 0)) / 4;
+        const Eigen::LDLT<Eigen::Matrix2d> curvature(hessian);
+        bool jumped = false;
+        if (quadraticSteps && curvature.info() == Eigen::Success && curvature.isPositive() && hessian.determinant() > 0) {
+            const Eigen::Vector2d d = -curvature.solve(gradient); // in units of h
+            if (d.allFinite() && d.norm() < 1) {
+                const Eigen::Vector3d c = (w + h * (d.x() * u + d.y() * v)).normalized();
+                const double e = error(c);
+                ++evals;
+                if (e < value) {
+                    value = e;
+                    w = c;
+                    jumped = true;
+                }
+            }
+        }
+        h *= jumped ? 0.125 : 0.5;
     }
     return w;
 }
@@ -504,7 +553,7 @@ std::vector<AxisSearch::Candidate> AxisSearch::candidates(const Eigen::Matrix3d 
     std::vector<Candidate> out;
     const double same = std::cos(0.5 * std::numbers::pi / 180);
     for (Candidate c : seeds) {
-        c.direction = refine(c.direction, c.error);
+        c.direction = refine(c.direction, c.error, !thorough);
         if (std::none_of(out.begin(), out.end(), [&](const Candidate &o) { return std::abs(o.direction.dot(c.direction)) > same; }))
             out.push_back(c);
     }

@@ -90,6 +90,18 @@ struct EllipseFoot {
 };
 EllipseFoot ellipseFoot(double a, double b, const Eigen::Vector2d &u);
 
+// The same for many points of one ellipse, with what depends on the ellipse alone computed once.
+class EllipseAxes {
+public:
+    EllipseAxes(double a, double b);
+    EllipseFoot foot(const Eigen::Vector2d &u) const;
+
+private:
+    bool m_swap;        // a < b: the first coordinate is the minor axis
+    double m_e0, m_e1;  // the semi-axes, e0 >= e1
+    double m_inverse0, m_inverse1, m_r0, m_inverseR0; // 1 / e0, 1 / e1, (e0 / e1)^2, 1 / r0
+};
+
 // The direct least-squares ellipse of the points (Fitzgibbon; Halir and Flusser): centre, semi-
 // axes and the angle of the first axis; valid is false when the conic is no real ellipse.
 struct AlgebraicEllipse {
@@ -121,7 +133,7 @@ public:
     std::vector<Candidate> candidates(const Eigen::Matrix3d &principalAxes, bool thorough) const;
 
 private:
-    Eigen::Vector3d refine(Eigen::Vector3d w, double &value) const;
+    Eigen::Vector3d refine(Eigen::Vector3d w, double &value, bool quadraticSteps) const;
     Family m_family;
     Eigen::Matrix3d m_xx;            // Gram of the centred points
     Eigen::Matrix<double, 3, 6> m_xq; // ... with the centred quadratic monomials
@@ -134,7 +146,9 @@ private:
 //   void linearize(Eigen::Matrix<double, Eigen::Dynamic, P> &J, Eigen::VectorXd &r) const;
 //   Model stepped(const Eigen::Matrix<double, P, 1> &delta) const;
 //   bool residuals(Eigen::VectorXd &r) const;   // false: the state is not a valid shape
-// The model's coordinates are normalized, so the step tolerance is absolute.
+// The model's coordinates are normalized, so the step tolerance is absolute. On a converged
+// return r holds the residuals of the model's final state: the fits report them without
+// another pass over the points.
 //
 // Far from the minimum a step is taken when it lowers the sum of squares. Near it the sum cannot
 // see steps below about sqrt(eps * residual) (1e-9 of the size for 1% noise), while Gauss-Newton
@@ -149,14 +163,15 @@ constexpr double StepTolerance = 1e-12;
 constexpr double PolishSteps = 1e-6;
 
 template <class Model>
-LmOutcome levenbergMarquardt(Model &model, Eigen::Index count, int maxIterations)
+LmOutcome levenbergMarquardt(Model &model, Eigen::Index count, int maxIterations, Eigen::VectorXd &r)
 {
     constexpr int P = Model::ParameterCount;
     using Jacobian = Eigen::Matrix<double, Eigen::Dynamic, P>;
     using Vector = Eigen::Matrix<double, P, 1>;
     using Matrix = Eigen::Matrix<double, P, P>;
     Jacobian J(count, P);
-    Eigen::VectorXd r(count), trialR(count), scratch(count);
+    r.resize(count);
+    Eigen::VectorXd trialR(count), scratch(count);
     // The residuals always from residuals(), so that a trial compares with the same formula.
     if (!model.residuals(r) || !r.allFinite())
         return {};
@@ -166,40 +181,41 @@ LmOutcome levenbergMarquardt(Model &model, Eigen::Index count, int maxIterations
     // not determine (the angle of a round ellipse) from taking random steps; and J'r.
     Matrix A;
     Vector g;
-    const auto normalEquations = [&]() {
+    const auto normalEquations = [&](const Eigen::VectorXd &residuals) {
         // Coefficient by coefficient: with P columns a product kernel's packing costs more
         // than the dot products themselves.
         A.noalias() = J.transpose().lazyProduct(J);
-        g.noalias() = J.transpose().lazyProduct(r);
+        g.noalias() = J.transpose().lazyProduct(residuals);
         const double top = A.diagonal().maxCoeff();
         A.diagonal().array() += 1e-14 * top;
         return top > 0 && std::isfinite(top) && g.allFinite();
     };
+    // model and r stay the last state that contracted.
     const auto polish = [&](Vector step) {
-        Model best = model, current = model.stepped(step);
+        Model current = model.stepped(step);
         for (;;) {
-            if (out.iterations >= maxIterations || !current.residuals(r) || !r.allFinite())
+            if (out.iterations >= maxIterations || !current.residuals(trialR) || !trialR.allFinite())
                 break;
             current.linearize(J, scratch);
             ++out.iterations;
-            if (!normalEquations())
+            if (!normalEquations(trialR))
                 break;
             const Vector next = A.ldlt().solve(-g);
             if (!next.allFinite() || next.norm() > 0.5 * step.norm())
                 break; // no longer contracting: the last state that did is the minimum
-            best = current;
+            model = current;
+            r.swap(trialR);
             if (next.norm() <= StepTolerance)
                 break;
             step = next;
             current = current.stepped(step);
         }
-        model = std::move(best);
         out.converged = true;
         return out;
     };
     double lambda = 1e-6;
     for (;;) {
-        if (!normalEquations())
+        if (!normalEquations(r))
             return out; // no information: not converged
         const Vector scaling = A.diagonal();
         for (;;) {

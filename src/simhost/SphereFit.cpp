@@ -18,14 +18,13 @@ Result SphereFit::fit(const PointSet &points) const
         throwCoplanar(Shape::Sphere);
     Result r;
     r.shape = Shape::Sphere;
-    const BallModel<3> m = solveBall<3>(n.X, Shape::Sphere, m_options.maxIterations, r.iterations);
+    Eigen::VectorXd res;
+    const BallModel<3> m = solveBall<3>(n.X, Shape::Sphere, m_options.maxIterations, r.iterations, res);
     r.point = n.centroid + n.scale * m.centre;
     // The pole of the measured cap: from the centre toward the points' centroid.
     const Eigen::Vector3d pole = -m.centre;
     r.direction = pole.norm() > 1e-9 ? Eigen::Vector3d(pole.normalized()) : Eigen::Vector3d::UnitZ();
     r.diameter = 2 * m.radius * n.scale;
-    Eigen::VectorXd res;
-    m.residuals(res);
     r.residuals = res * n.scale;
     finish(r);
     return r;

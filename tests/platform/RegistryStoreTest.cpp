@@ -2,6 +2,7 @@
 #include "platform/RegEntry.h"
 #include "platform/RegistryStore.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 
@@ -127,6 +129,33 @@ TEST_F(RegistryStoreTest, OnlyTheInstalledStoreIsUsed)
     qunsetenv("QUORVANE_REGISTRY");
     EXPECT_EQ(RegistryStore::defaultLocation(), RegistryStore::defaultPath());
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// Stores named ":memory:..." live in memory, one per name: a run that installs a name of its
+// own starts empty whatever an earlier run left under another name, and no file appears.
+TEST_F(RegistryStoreTest, EachMemoryNameIsAStoreOfItsOwn)
+{
+    const QString first = QStringLiteral(":memory:") + dir.filePath(QStringLiteral("first"));
+    const QString second = QStringLiteral(":memory:") + dir.filePath(QStringLiteral("second"));
+    {
+        const ScopedOverride<QString> installed(RegistryStore::installedPath(), first);
+        const auto store = RegistryStore::current();
+        EXPECT_EQ(store->problem(), QString());
+        EXPECT_FALSE(store->findKey(RegistryStore::LocalMachine, u"Run"));
+        const int64_t key = store->createKey(RegistryStore::LocalMachine, {QStringLiteral("Run")});
+        store->setValue(key, {QStringLiteral("Count"), regtype::String, QByteArray("1", 2)});
+        EXPECT_TRUE(RegistryStore::current()->findKey(RegistryStore::LocalMachine, u"Run"));
+    }
+    {
+        const ScopedOverride<QString> installed(RegistryStore::installedPath(), second);
+        EXPECT_FALSE(RegistryStore::current()->findKey(RegistryStore::LocalMachine, u"Run"));
+        EXPECT_TRUE(RegistryStore::current()->subkeyNames(RegistryStore::LocalMachine).isEmpty());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    // Relative to the working directory, where a store taken for a file would have been made
+    // (Qt's file classes would read a leading ":" as a resource).
+    EXPECT_FALSE(std::filesystem::exists(QFile::encodeName(first).toStdString()))
+        << "a file was created for a store in memory";
 }
 
 } // namespace

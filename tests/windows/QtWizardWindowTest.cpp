@@ -218,8 +218,10 @@ ScenarioResult playActing(const QString &name, int16_t atStep, const std::functi
 TEST(QtWizardWindowKeys, CloseBoxAndEscapeAreCancel)
 {
     for (const bool closeBox : {true, false}) {
-        // On the results page, once the agent waits for the operator.
-        const ScenarioResult result = playActing(QStringLiteral("cell-edit"), 7, [&](QtWizardWindow &w) {
+        // On the results page, once the agent waits for the operator; the scenario's own
+        // operator presses only Finish there (a corrected cell would post a command, and a post
+        // starts from cleared requests).
+        const ScenarioResult result = playActing(QStringLiteral("drive-moves"), 7, [&](QtWizardWindow &w) {
             QTimer::singleShot(0, &w, [&w, closeBox] {
                 if (closeBox) {
                     QCloseEvent close;

@@ -197,13 +197,19 @@ private:
     bool m_ready = false;
 };
 
+// Whether the run's transport came up; the run is skipped, saying why, when it did not.
+bool usable(const Link &link, benchmark::State &state)
+{
+    if (!link.ready())
+        state.SkipWithError("no D-Bus transport (run under dbus-run-session)");
+    return link.ready();
+}
+
 void BM_RawEcho(benchmark::State &state)
 {
     Link link(Link::Kind(state.range(0)));
-    if (!link.ready()) {
-        state.SkipWithError("no D-Bus transport (run under dbus-run-session)");
+    if (!usable(link, state))
         return;
-    }
     for (auto _ : state)
         link.echo();
 }
@@ -211,10 +217,8 @@ void BM_RawEcho(benchmark::State &state)
 void BM_RawNestedEcho(benchmark::State &state)
 {
     Link link(Link::Kind(state.range(0)));
-    if (!link.ready()) {
-        state.SkipWithError("no D-Bus transport (run under dbus-run-session)");
+    if (!usable(link, state))
         return;
-    }
     for (auto _ : state)
         link.nestedEcho();
 }
@@ -222,10 +226,8 @@ void BM_RawNestedEcho(benchmark::State &state)
 void BM_MemberCall(benchmark::State &state)
 {
     Link link(Link::Kind(state.range(0)));
-    if (!link.ready()) {
-        state.SkipWithError("no D-Bus transport (run under dbus-run-session)");
+    if (!usable(link, state))
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(link.proxy->call(u"Add", 1));
 }
@@ -233,10 +235,8 @@ void BM_MemberCall(benchmark::State &state)
 void BM_PostCompleteResume(benchmark::State &state)
 {
     Link link(Link::Kind(state.range(0)));
-    if (!link.ready()) {
-        state.SkipWithError("no D-Bus transport (run under dbus-run-session)");
+    if (!usable(link, state))
         return;
-    }
     int32_t id = 0;
     for (auto _ : state)
         link.completion->post(++id);

@@ -2,6 +2,7 @@
 // the transcript of the run. Exit status: 0 the run ended (and, for check, matched), 1 the
 // agent hung (or, for check, the transcript differs), 2 the scenario file or the command line is
 // not usable.
+#include "scenario/HostProcess.h"
 #include "scenario/LoopbackAgentLink.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
@@ -33,16 +34,19 @@ constexpr int Unusable = 2;
 void usage(FILE *to)
 {
     std::fputs("Usage: quorvane-scenario run FILE [--transcript OUT] [--strings DIR] [--window KIND]\n"
-               "                                 [--agent WHERE] [--screenshots DIR]\n"
+               "                                 [--agent WHERE] [--bus BUS] [--screenshots DIR]\n"
                "       quorvane-scenario check FILE EXPECTED [--strings DIR] [--window KIND]\n"
-               "                                 [--agent WHERE]\n\n"
+               "                                 [--agent WHERE] [--bus BUS]\n\n"
                "Plays one measurement from a scenario file against the agent: a scripted host, a\n"
                "private registry and the operator's actions, as the file describes them (see\n"
                "docs/scenarios.md).\n\n"
                "Commands:\n"
                "  run     write the run's transcript (one JSON object per line) to standard output,\n"
                "          or to OUT with --transcript\n"
-               "  check   compare the run's transcript with EXPECTED and show a unified diff\n\n"
+               "  check   compare the run's transcript with EXPECTED and show a unified diff\n"
+               "  serve-host FILE (--connect ADDRESS | --bus BUS --service NAME)\n"
+               "          [--program-information PATH]\n"
+               "          the host of a run with --agent process, started by that run\n\n"
                "Options:\n"
                "  --transcript OUT  write the transcript to OUT (\"-\" is standard output)\n"
                "  --strings DIR     the string tables to use (default: the installed ones)\n"
@@ -52,7 +56,12 @@ void usage(FILE *to)
                "                    display it runs on the offscreen platform)\n"
                "  --agent WHERE     direct (default): the host calls the agent directly; bus: every\n"
                "                    call between host and agent crosses a peer-to-peer D-Bus\n"
-               "                    connection, as to an agent in a process of its own\n"
+               "                    connection, as to an agent in a process of its own; process:\n"
+               "                    the host runs in a child process (this program's serve-host)\n"
+               "                    and reaches the agent here over a peer-to-peer D-Bus\n"
+               "                    connection (headless window only)\n"
+               "  --bus BUS         with --agent process: host and agent meet on this bus (session,\n"
+               "                    system or an address) instead of peer to peer\n"
                "  --screenshots DIR with --window qt: a PNG of the window at every page and of every\n"
                "                    message box, numbered in order\n"
                "  --help            show this help\n"
@@ -131,16 +140,25 @@ int main(int argc, char **argv)
     QString window = QStringLiteral("headless");
     QString screenshots;
     QString agent = QStringLiteral("direct");
+    QString connect;
+    QString bus;
+    QString service;
+    QString programInformation;
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == u"--transcript" || a == u"--strings" || a == u"--window" || a == u"--screenshots" || a == u"--agent") {
+        if (a == u"--transcript" || a == u"--strings" || a == u"--window" || a == u"--screenshots" || a == u"--agent"
+            || a == u"--connect" || a == u"--bus" || a == u"--service" || a == u"--program-information") {
             if (i + 1 >= args.size())
                 return usageError(QStringLiteral("option '%1' needs a value").arg(a));
             (a == u"--transcript" ? transcriptPath
              : a == u"--strings"  ? strings
              : a == u"--window"   ? window
              : a == u"--agent"    ? agent
+             : a == u"--connect"  ? connect
+             : a == u"--bus"      ? bus
+             : a == u"--service"  ? service
+             : a == u"--program-information" ? programInformation
                                   : screenshots) = args[++i];
         } else if (a.startsWith(u"--window=")) {
             window = a.mid(9);
@@ -159,6 +177,21 @@ int main(int argc, char **argv)
     if (positional.isEmpty())
         return usageError(QStringLiteral("missing command (run or check)"));
     const QString command = positional.takeFirst();
+    if (command == u"serve-host") {
+        if (positional.size() != 1 || connect.isEmpty() == (bus.isEmpty() || service.isEmpty()))
+            return usageError(QStringLiteral("serve-host takes a scenario file and --connect ADDRESS or --bus BUS --service NAME"));
+        QString error;
+        try {
+            if (HostProcess::serve(ScenarioFile::load(positional[0]), {connect, bus, service}, programInformation, &error))
+                return Ended;
+        } catch (const ScenarioError &e) {
+            error = e.text();
+        }
+        std::fprintf(stderr, "quorvane-scenario: serve-host %s: %s\n", qPrintable(positional[0]), qPrintable(error));
+        return Unusable;
+    }
+    if (!connect.isEmpty() || !service.isEmpty() || !programInformation.isEmpty())
+        return usageError(QStringLiteral("--connect, --service and --program-information belong to serve-host"));
     if (command == u"run") {
         if (positional.size() != 1)
             return usageError(QStringLiteral("run takes one scenario file"));
@@ -177,8 +210,13 @@ int main(int argc, char **argv)
     if (window == u"qt")
         return usageError(QStringLiteral("this build has no windows; use --window headless"));
 #endif
-    if (agent != u"direct" && agent != u"bus")
-        return usageError(QStringLiteral("unknown agent '%1' (direct or bus)").arg(agent));
+    if (agent != u"direct" && agent != u"bus" && agent != u"process")
+        return usageError(QStringLiteral("unknown agent '%1' (direct, bus or process)").arg(agent));
+    // The real window's results graphic draws the host's data, which is not in this process.
+    if (agent == u"process" && window != u"headless")
+        return usageError(QStringLiteral("--agent process runs the headless window only"));
+    if (!bus.isEmpty() && agent != u"process")
+        return usageError(QStringLiteral("--bus needs --agent process"));
     if (!screenshots.isEmpty() && window != u"qt")
         return usageError(QStringLiteral("--screenshots needs --window qt"));
 
@@ -189,6 +227,9 @@ int main(int argc, char **argv)
         options.stringsDirectory = strings;
         if (agent == u"bus")
             options.agentLink = [] { return std::make_unique<LoopbackAgentLink>(); };
+        if (agent == u"process")
+            options.hostProcess =
+                HostChildProcess::Options{QCoreApplication::applicationFilePath(), QFileInfo(file).absoluteFilePath(), {}, bus};
 #ifdef QUORVANE_WITH_WINDOWS
         if (window == u"qt")
             options.windowDriver = [screenshots] { return std::make_unique<QtWindowDriver>(screenshots); };

@@ -3,6 +3,7 @@
 #include "bus/AgentService.h"
 #include "bus/BusEndpoint.h"
 #include "bus/BusError.h"
+#include "bus/NamedBus.h"
 #include "bus/RemoteClassProvider.h"
 #include "platform/Waiter.h"
 
@@ -109,9 +110,7 @@ bool AgentChildProcess::start(QString *error)
     l.connectionName = QStringLiteral("agent-child-") + suffix;
     std::optional<QDBusConnection> connection;
     if (!l.peerToPeer) {
-        connection.emplace(m_options.bus == u"session"  ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, l.connectionName)
-                           : m_options.bus == u"system" ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, l.connectionName)
-                                                        : QDBusConnection::connectToBus(m_options.bus, l.connectionName));
+        connection.emplace(connectToNamedBus(m_options.bus, l.connectionName));
         if (!connection->isConnected()) {
             *error = QStringLiteral("cannot connect to the bus %1: %2").arg(m_options.bus, connection->lastError().message());
             return false;

@@ -5,11 +5,9 @@
 #include "host/CoreDataObject.h"
 #include "host/HostContextObject.h"
 #include "platform/EventBoundary.h"
-#include "platform/TickSource.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -334,44 +332,22 @@ void ScriptedHost::schedule(int32_t id, CommandCompletion completion, Ending how
         finish(id, how);
         return;
     case CommandCompletion::Kind::NextPump:
-        QMetaObject::invokeMethod(this, [this, id, how] { finish(id, how); }, Qt::QueuedConnection);
+        later(0, [this, id, how] { finish(id, how); });
         return;
-    case CommandCompletion::Kind::AfterDelay: {
-        TickSource &clock = TickSource::current();
-        if (clock.needsTimer() || completion.delayMs() == 0) {
-            QTimer::singleShot(completion.delayMs(), Qt::PreciseTimer, this, [this, id, how] { finish(id, how); });
-            return;
-        }
-        // A clock that moves only when told wakes the event loop when it does; the host looks
-        // at it on every event while something is due.
-        if (m_due.empty())
-            QCoreApplication::instance()->installEventFilter(this);
-        m_due.push_back({id, clock.now() + completion.delayMs(), how});
+    case CommandCompletion::Kind::AfterDelay:
+        later(completion.delayMs(), [this, id, how] { finish(id, how); });
         return;
-    }
     case CommandCompletion::Kind::Never:
         return;
     }
 }
 
-bool ScriptedHost::eventFilter(QObject *watched, QEvent *event)
+void ScriptedHost::later(qint64 delayMs, std::function<void()> work)
 {
-    if (!m_due.empty()) {
-        const qint64 now = TickSource::current().now();
-        std::vector<Due> ready;
-        std::erase_if(m_due, [&](const Due &d) {
-            if (d.at > now)
-                return false;
-            ready.push_back(d);
-            return true;
-        });
-        if (m_due.empty())
-            QCoreApplication::instance()->removeEventFilter(this);
-        // Completed from an event of their own, not inside someone else's.
-        for (const Due &d : ready)
-            QMetaObject::invokeMethod(this, [this, d] { finish(d.id, d.how); }, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
+    if (m_deferral)
+        m_deferral(delayMs, std::move(work));
+    else
+        m_later.post(delayMs, std::move(work));
 }
 
 bool ScriptedHost::finish(int32_t id, Ending how)
@@ -448,9 +424,7 @@ void ScriptedHost::agentComplete(const Variant &cancelled)
     m_agentCompleted = flag;
     emit agentCompletedSignal(flag);
     if (m_terminateOnComplete)
-        QMetaObject::invokeMethod(
-            this, [this] { runGuarded("ScriptedHost::terminateAgent", [this] { terminateAgent(); }); },
-            Qt::QueuedConnection);
+        later(0, [this] { runGuarded("ScriptedHost::terminateAgent", [this] { terminateAgent(); }); });
 }
 
 void ScriptedHost::monitorEventPost(const Variant &event, const Variant &data)

@@ -8,6 +8,7 @@
 #include "host/HostAnswer.h"
 #include "host/HostTranscript.h"
 #include "host/PostedCommand.h"
+#include "platform/DelayedCalls.h"
 
 #include <QObject>
 #include <QStringList>
@@ -133,6 +134,13 @@ public:
     // The flag of the last AgentComplete, if any came.
     std::optional<bool> agentCompleted() const { return m_agentCompleted; }
 
+    // --- work the host does later ----------------------------------------------------------
+    // Runs `work` after `delayMs` of the current TickSource (0: at the next pass through the
+    // event loop). A host whose event loop is not its own (one driven from another process)
+    // hands each piece of work to whoever decides when it runs; none: this process's loop.
+    using Deferral = std::function<void(qint64 delayMs, std::function<void()> work)>;
+    void setDeferral(Deferral deferral) { m_deferral = std::move(deferral); }
+
     // --- outstanding commands ----------------------------------------------------------------
     std::vector<int32_t> outstanding() const;
     bool isOutstanding(int32_t id) const;
@@ -162,9 +170,6 @@ public:
     void agentComplete(const Variant &cancelled);
     void monitorEventPost(const Variant &event, const Variant &data);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     // After the host called the agent's CommandComplete.
     void commandCompleted(int32_t id);
@@ -187,6 +192,7 @@ private:
     static QStringList commandTexts(const Variant &command);
     CommandRule *ruleFor(const QString &text);
     void schedule(int32_t id, CommandCompletion completion, Ending how);
+    void later(qint64 delayMs, std::function<void()> work);
     bool finish(int32_t id, Ending how);
     void notifyAgent(int32_t id);
 
@@ -210,12 +216,8 @@ private:
     int32_t m_nextId = 1;
     bool m_matchListsWhole = false;
     std::vector<Pending> m_pending; // in posting order
-    struct Due {
-        int32_t id;
-        qint64 at; // tick of a manual clock
-        Ending how;
-    };
-    std::vector<Due> m_due;
+    DelayedCalls m_later;
+    Deferral m_deferral;
 
     DispatchPtr m_agent;
     bool m_terminateOnComplete = false;

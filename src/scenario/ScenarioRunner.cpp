@@ -10,7 +10,6 @@
 #include "featurelib/FeatureLibraryClasses.h"
 #include "featurelib/FeatureLibraryObject.h"
 #include "host/HostClasses.h"
-#include "host/ScriptedHost.h"
 #include "platform/EventBoundary.h"
 #include "platform/LanguageCode.h"
 #include "platform/Paths.h"
@@ -18,13 +17,14 @@
 #include "platform/RegistryStore.h"
 #include "platform/Waiter.h"
 #include "results/Report.h"
+#include "scenario/HostChildProcess.h"
 #include "scenario/MessageCatalog.h"
 #include "scenario/ScenarioClock.h"
 #include "scenario/ScenarioFile.h"
+#include "scenario/ScenarioHost.h"
 #include "scenario/ScenarioMessageBox.h"
 #include "scenario/ScenarioWindow.h"
 #include "simhost/SimulatedHost.h"
-#include "simhost/Workpiece.h"
 #include "wizard/AgentProcess.h"
 #include "wizard/ResultCellCommit.h"
 
@@ -44,8 +44,6 @@ namespace quorvane {
 namespace {
 
 using Fields = Transcript::Fields;
-const QString HostSource = QStringLiteral("ScriptedHost");
-
 // A fresh agent process before and after the run.
 class ProcessScope {
 public:
@@ -54,159 +52,6 @@ public:
     ProcessScope(const ProcessScope &) = delete;
     ProcessScope &operator=(const ProcessScope &) = delete;
 };
-
-AutomationError errorOf(const Scenario::Error &e)
-{
-    return AutomationError(e.number, HostSource, e.description);
-}
-
-// A value the host answers where the member expects a number (or, for S0D, a text): anything
-// else is nonsense the agent has to survive. null is a member the host does not have.
-std::optional<ScriptedHost::ReadOverride> nonsense(const QJsonValue &v, int32_t absentError, const QString &absentText)
-{
-    if (v.isNull())
-        return ScriptedHost::ReadOverride{Variant(), AutomationError(absentError, HostSource, absentText)};
-    if (v.isString())
-        return ScriptedHost::ReadOverride{Variant(v.toString()), std::nullopt};
-    if (v.isBool())
-        return ScriptedHost::ReadOverride{Variant(v.toBool()), std::nullopt};
-    return ScriptedHost::ReadOverride{Variant(v.toDouble()), std::nullopt};
-}
-
-const QString NotSupported = QStringLiteral("Object doesn't support this property or method");
-const QString NoCell = QStringLiteral("Subscript out of range");
-
-struct Override {
-    QString member;
-    std::vector<int32_t> indexes;
-    std::optional<ScriptedHost::ReadOverride> value;
-};
-
-HostAnswer hostAnswer(const Scenario::Answer &a)
-{
-    HostAnswer h;
-    std::vector<Override> overrides;
-    const auto whole = [](const QJsonValue &v, double low, double high) {
-        return v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && v.toDouble() >= low && v.toDouble() <= high;
-    };
-    const auto integer = [&](const std::optional<Scenario::Value> &v, const char *name, double low, double high,
-                             const std::function<void(double)> &set) {
-        if (!v)
-            return;
-        const QString member = QStringLiteral("XOB.") + QLatin1String(name);
-        if (whole(v->json, low, high)) {
-            set(v->json.toDouble());
-            overrides.push_back({member, {}, std::nullopt});
-        } else {
-            overrides.push_back({member, {}, nonsense(v->json, errors::MemberNotFound, NotSupported)});
-        }
-    };
-    const auto real = [&](const std::optional<Scenario::Value> &v, const char *name,
-                          const std::function<void(double)> &set) {
-        if (!v)
-            return;
-        const QString member = QStringLiteral("XOB.") + QLatin1String(name);
-        if (v->json.isDouble()) {
-            set(v->json.toDouble());
-            overrides.push_back({member, {}, std::nullopt});
-        } else {
-            overrides.push_back({member, {}, nonsense(v->json, errors::MemberNotFound, NotSupported)});
-        }
-    };
-    integer(a.S0, "S0", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-            [&](double d) { h.status(int32_t(d)); });
-    integer(a.S4, "S4", -32768, 32767, [&](double d) { h.featureCode(int16_t(d)); });
-    real(a.s7, "s7", [&](double d) { h.s7(d); });
-    real(a.s8, "s8", [&](double d) { h.s8(d); });
-    real(a.s10, "s10", [&](double d) { h.s10(d); });
-    real(a.S11, "S11", [&](double d) { h.s11(d); });
-    if (a.S0D) {
-        const QString member = QStringLiteral("XOB.S0D");
-        if (a.S0D->json.isString()) {
-            h.statusText(a.S0D->json.toString());
-            overrides.push_back({member, {}, std::nullopt});
-        } else {
-            overrides.push_back({member, {}, nonsense(a.S0D->json, errors::MemberNotFound, NotSupported)});
-        }
-    }
-    for (const Scenario::Cell &c : a.cells) {
-        const QString member = QStringLiteral("XOB.s");
-        if (c.value.json.isDouble()) {
-            h.cell(c.row, c.kind, c.value.json.toDouble());
-            overrides.push_back({member, {c.row, c.kind}, std::nullopt});
-        } else {
-            overrides.push_back({member, {c.row, c.kind}, nonsense(c.value.json, errors::SubscriptOutOfRange, NoCell)});
-        }
-    }
-    if (!overrides.empty())
-        h.then([overrides](ScriptedHost &host, const PostedCommand &, const QString &) {
-            for (const Override &o : overrides)
-                host.setReadOverride(o.member, o.indexes, o.value);
-        });
-    return h;
-}
-
-CommandCompletion completionOf(const Scenario::Answer &a)
-{
-    switch (*a.completion) {
-    case Scenario::Completion::DuringPost: return CommandCompletion::duringPost();
-    case Scenario::Completion::NextPump: return CommandCompletion::nextPump();
-    case Scenario::Completion::After: return CommandCompletion::after(a.afterMs);
-    case Scenario::Completion::Never: return CommandCompletion::never();
-    }
-    return CommandCompletion::nextPump();
-}
-
-void configureHost(ScriptedHost &host, const Scenario &s)
-{
-    host.setMatchListsWhole(true);
-    host.setLanguage(s.language);
-    host.setUserKey(s.userKey);
-    for (const auto &[name, value] : s.machine)
-        host.setMachineProperty(name, value.isNull() ? Variant::null() : Variant(value.toBool()));
-    CoreDataState &core = host.coreData();
-    core.online = s.online;
-    core.inches = s.inches;
-    core.linearPlaces = s.linearPlaces;
-    core.angularPlaces = s.angularPlaces;
-    core.plane = s.plane;
-    core.featureCode = s.featureCode;
-    core.altitude = s.altitude;
-    core.clearance = s.clearance;
-    core.snapshot = s.snapshot;
-    core.limitTolerancing = s.limitTolerancing;
-    core.dataAddress = s.dataAddress;
-    for (const Scenario::Cell &c : s.cells)
-        core.cell(c.row, c.kind) = c.value.json.toDouble();
-    for (const Scenario::Rule &r : s.rules) {
-        for (std::size_t i = 0; i < r.answers.size(); ++i) {
-            const Scenario::Answer &a = r.answers[i];
-            CommandRule &rule = r.pattern.isEmpty() ? host.on(r.text) : host.onPattern(r.pattern);
-            rule.answer(hostAnswer(a));
-            if (a.completion)
-                rule.completes(completionOf(a));
-            if (a.raises)
-                rule.raises(errorOf(*a.raises));
-            if (r.priorityKeepsOutstanding)
-                rule.leavesOutstanding();
-            // Answers are used in order; the last one repeats.
-            if (i + 1 < r.answers.size())
-                rule.once();
-        }
-    }
-    for (const auto &[member, error] : s.memberErrors)
-        host.setMemberError(member, errorOf(error));
-}
-
-QString postText(const Variant &command)
-{
-    if (!command.isArray())
-        return command.toString();
-    QStringList texts;
-    for (const Variant &v : command.array().elements())
-        texts << v.toString();
-    return texts.join(QStringLiteral(" | "));
-}
 
 // A scenario's argument as a host passes it: whole numbers as long integers (the member converts
 // them), other numbers as doubles, texts, booleans; null is Null.
@@ -238,16 +83,6 @@ bool shownLibraryMember(const QString &member, InvokeKind kind)
     if (kind == InvokeKind::Method)
         return calls.contains(member);
     return kind == InvokeKind::PropertyPut && puts.contains(member);
-}
-
-QString raisedObject(const QString &member, const AutomationError &e)
-{
-    Fields f;
-    if (!member.isEmpty())
-        f.emplace_back(QStringLiteral("member"), Transcript::encode(member));
-    f.emplace_back(QStringLiteral("number"), Transcript::encode(int64_t(e.number())));
-    f.emplace_back(QStringLiteral("description"), Transcript::encode(e.description()));
-    return Transcript::object(f);
 }
 
 // Every value below HKEY_LOCAL_MACHINE by "key\\name", to tell what a run wrote.
@@ -299,11 +134,10 @@ private:
     Transcript &transcript() { return m_result.transcript; }
     std::shared_ptr<Measure> agent() const
     {
-        return std::dynamic_pointer_cast<Measure>(m_link ? m_link->localAgent() : m_host->agent());
+        return std::dynamic_pointer_cast<Measure>(m_link ? m_link->localAgent() : m_host->localAgent());
     }
     bool agentElsewhere() const { return m_link && !m_link->agentInThisProcess(); }
 
-    void onHostEntry(const HostTranscript::Entry &e, const AutomationError *error);
     void onPost();
     int16_t onMessage(const MessageBoxService::Message &m);
     void onPage(int16_t page);
@@ -324,7 +158,7 @@ private:
     ScenarioResult &m_result;
     ScenarioClock m_clock;
     MessageCatalog m_catalog;
-    ScriptedHost *m_host = nullptr;
+    RunHost *m_host = nullptr;
     std::unique_ptr<ScenarioWindowDriver> m_driver;
     std::unique_ptr<ScenarioAgentLink> m_link;
     QObject m_context; // queued operator actions run on it
@@ -400,43 +234,41 @@ void Run::play()
     const MessageBoxService::Scope messageScope(messages);
     const TickSource::Scope clockScope(m_clock);
 
-    ScriptedHost host;
-    m_host = &host;
-    host.setRecording(false);
-    configureHost(host, m_s);
-    std::unique_ptr<sim::SimulatedHost> simulated;
-    if (m_s.simulation) {
-        sim::SimulatedHost::Options o;
-        o.feature = m_s.simulation->feature.isEmpty() ? sim::Workpiece::featureFor(m_s.command) : m_s.simulation->feature;
-        if (!sim::Workpiece::testBlock().find(o.feature))
-            throw ScenarioError(QStringLiteral("workpiece.feature"),
-                                o.feature.isEmpty() ? QStringLiteral("the command names no feature of the workpiece")
-                                                    : QStringLiteral("the workpiece has no feature \"%1\"").arg(o.feature));
-        o.probeRadius = m_s.simulation->probeRadius;
-        o.noise = sim::NoiseModel(m_s.simulation->seed, m_s.simulation->formMicrometres,
-                                  m_s.simulation->probingMicrometres);
-        for (const auto &[name, value] : m_s.machine)
-            if (name.compare(u"DCCAvailable", Qt::CaseInsensitive) == 0)
-                o.dcc = value.toBool();
-        simulated = std::make_unique<sim::SimulatedHost>(host, o);
-    }
+    if (m_options.hostProcess && m_options.agentLink)
+        throw std::logic_error("a run's host in a process of its own reaches the agent by no other link");
+    ScenarioHost::check(m_s);
     if (m_s.programInformation) {
         const QString path = dir.filePath(QStringLiteral("program.ini"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(m_s.programInformation->toUtf8()) < 0)
             throw std::runtime_error("cannot write the program information file");
-        host.setProgramInformationFile(path);
         m_programInformationPath = path;
-        if (m_s.programInformationAccess == Scenario::FileAccess::ReadOnly)
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        else if (m_s.programInformationAccess == Scenario::FileAccess::Missing)
-            QFile::remove(path);
     }
-    host.setTerminateOnAgentComplete(true);
-    m_driver->hostReady(host);
-    host.transcriptLog().setListener([this](const HostTranscript::Entry &e, const AutomationError *error) {
-        onHostEntry(e, error);
-    });
+    ScenarioHost::Events events;
+    events.line = [this](const Fields &f) { transcript().add(f); };
+    events.posted = [this] { onPost(); };
+    events.instructions = [this](const QStringList &block) { m_result.instructionBlocks.push_back(block); };
+    std::unique_ptr<RunHost> host;
+    ScenarioHost *local = nullptr;
+    if (m_options.hostProcess) {
+        HostChildProcess::Options o = *m_options.hostProcess;
+        o.programInformationPath = m_programInformationPath;
+        host = std::make_unique<HostChildProcess>(o, std::move(events));
+    } else {
+        auto scenarioHost = std::make_unique<ScenarioHost>(m_s, m_programInformationPath, std::move(events));
+        local = scenarioHost.get();
+        m_driver->hostReady(scenarioHost->scriptedHost());
+        host = std::move(scenarioHost);
+    }
+    m_host = host.get();
+    // The host has named the file; the scenario decides what the agent finds there.
+    if (m_s.programInformation) {
+        if (m_s.programInformationAccess == Scenario::FileAccess::ReadOnly)
+            QFile::setPermissions(m_programInformationPath,
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        else if (m_s.programInformationAccess == Scenario::FileAccess::Missing)
+            QFile::remove(m_programInformationPath);
+    }
 
     // The clock moves when the agent would otherwise block: nothing else can move it then.
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
@@ -447,15 +279,15 @@ void Run::play()
         m_link = m_options.agentLink();
     bool initialized = false;
     try {
-        initialized = host.startAgent(m_s.command);
+        initialized = host->startAgent(m_s.command);
     } catch (const AutomationError &e) {
-        transcript().add({{QStringLiteral("initialize"), Transcript::object({{QStringLiteral("raised"), raisedObject({}, e)}})}});
+        transcript().add({{QStringLiteral("initialize"), Transcript::object({{QStringLiteral("raised"), Transcript::raised({}, e)}})}});
     }
     if (initialized && agentElsewhere()) {
         // The agent's window is in its own process: the measurement is over when the host has
         // its AgentComplete, or the agent cannot be reached any more.
         m_started = true;
-        Waiter::waitUntil([&] { return host.agentCompleted() || m_result.hung || !m_link->connected(); });
+        Waiter::waitUntil([&] { return host->agentCompleted() || m_result.hung || !m_link->connected(); });
     } else if (initialized) {
         // MainThread runs inside this wait (from the window's timer); the condition is tested
         // here only between events of this level, so once the wizard has started it holds
@@ -469,17 +301,15 @@ void Run::play()
     // The host ends the agent after its AgentComplete (queued); a run that ended otherwise
     // (terminated, hung, not started) is ended here, as a host would.
     Waiter::pump();
-    if (const auto a = agent(); a ? !a->Terminating() : agentElsewhere() && !host.agentCompleted() && m_link->connected())
-        runGuarded("scenario end", [&] { host.terminateAgent(); });
+    if (const auto a = agent(); a ? !a->Terminating() : agentElsewhere() && !host->agentCompleted() && m_link->connected())
+        runGuarded("scenario end", [&] { host->terminateAgent(); });
     Waiter::pump();
     QObject::disconnect(idle);
-    host.transcriptLog().setListener({});
-    if (simulated) {
-        m_result.features = simulated->interpreter().features();
-        m_result.reports = simulated->interpreter().reports();
-        m_result.hostLog = simulated->interpreter().log();
+    if (local && local->simulated()) {
+        m_result.features = local->simulated()->interpreter().features();
+        m_result.reports = local->simulated()->interpreter().reports();
     }
-    host.releaseAgent();
+    runGuarded("scenario end", [&] { m_result.hostLog = host->finish(); });
     m_link.reset();
     m_driver->release();
     m_host = nullptr;
@@ -520,67 +350,6 @@ void Run::endLine()
     if (!written.empty())
         f.emplace_back(QStringLiteral("registry"), Transcript::object(written));
     transcript().add({{QStringLiteral("end"), Transcript::object(f)}});
-}
-
-void Run::onHostEntry(const HostTranscript::Entry &e, const AutomationError *error)
-{
-    using Shape = HostTranscript::Shape;
-    const auto arg = [&](std::size_t i) { return i < e.args.size() ? e.args[i] : Variant::missing(); };
-    if (e.shape == Shape::Failure && error) {
-        if (e.member == u"CommandPost") {
-            transcript().add({{QStringLiteral("post"), Transcript::encode(postText(arg(0)))},
-                              {QStringLiteral("report"), Transcript::encode(arg(2))},
-                              {QStringLiteral("raised"), raisedObject({}, *error)}});
-        } else if (e.member != u"agent.Initialize") {
-            transcript().add({{QStringLiteral("raised"), raisedObject(e.member, *error)}});
-        }
-        return;
-    }
-    if (e.shape == Shape::Assignment && e.member == u"InstructionAccumulator") {
-        if (e.result && e.result->isArray()) {
-            QStringList block;
-            for (const Variant &v : e.result->array().elements())
-                block << v.toString();
-            m_result.instructionBlocks.push_back(block);
-        }
-        transcript().add({{QStringLiteral("instructions"), Transcript::encode(e.result.value_or(Variant()))}});
-        return;
-    }
-    // The agent's writes to the host's core data: what the host sees changed under it.
-    const QString core = QStringLiteral("XOB.");
-    if (e.shape == Shape::Assignment && e.member.startsWith(core)) {
-        Fields f{{QStringLiteral("core"), Transcript::encode(e.member.mid(core.size()))}};
-        if (!e.args.empty()) {
-            QStringList indexes;
-            for (const Variant &i : e.args)
-                indexes << Transcript::encode(i);
-            f.emplace_back(QStringLiteral("indexes"), u'[' + indexes.join(QStringLiteral(", ")) + u']');
-        }
-        f.emplace_back(QStringLiteral("value"), Transcript::encode(e.result.value_or(Variant())));
-        transcript().add(f);
-        return;
-    }
-    if (e.shape == Shape::Call && e.member == u"XOB.Reset") {
-        transcript().add({{QStringLiteral("core"), Transcript::encode(QStringLiteral("Reset"))}});
-        return;
-    }
-    if (e.shape != Shape::Call)
-        return;
-    if (e.member == u"CommandPost") {
-        transcript().add({{QStringLiteral("post"), Transcript::encode(postText(arg(0)))},
-                          {QStringLiteral("report"), Transcript::encode(arg(2))}});
-        onPost();
-    } else if (e.member == u"CommandPostPriority") {
-        transcript().add({{QStringLiteral("priority"), Transcript::encode(postText(arg(0)))}});
-    } else if (e.member == u"CommandAbort") {
-        transcript().add({{QStringLiteral("abort"), Transcript::encode(arg(0))}});
-    } else if (e.member == u"MonitorEventPost") {
-        transcript().add({{QStringLiteral("monitor"),
-                           u'[' + Transcript::encode(arg(0)) + QStringLiteral(", ") + Transcript::encode(arg(1)) + u']'}});
-    } else if (e.member == u"AgentComplete") {
-        transcript().add({{QStringLiteral("complete"),
-                           Transcript::object({{QStringLiteral("cancelled"), Transcript::encode(arg(0).toBool())}})}});
-    }
 }
 
 void Run::onLibraryCall(const QString &member, InvokeKind kind, std::span<const Variant> args, const Variant &result)
@@ -871,7 +640,7 @@ void Run::perform(const Scenario::Action &action)
             break;
         }
     } catch (const AutomationError &e) {
-        transcript().add({{QStringLiteral("raised"), raisedObject(member, e)}});
+        transcript().add({{QStringLiteral("raised"), Transcript::raised(member, e)}});
     }
 }
 

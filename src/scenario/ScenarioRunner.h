@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scenario/HostChildProcess.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioAgentLink.h"
 #include "scenario/ScenarioWindowDriver.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvane {
 
@@ -22,8 +24,9 @@ struct ScenarioResult {
     bool hung = false;
     // The part program: the instruction blocks the agent handed to the host, in order.
     std::vector<QStringList> instructionBlocks;
-    // With a simulated host: its feature stack at the end (the last built on top), the reports
-    // it printed and what it logged (refused commands, prompts answered).
+    // With a simulated host: its feature stack at the end (the last built on top) and the
+    // reports it printed (when the host ran in this process), and what it logged (refused
+    // commands, prompts answered).
     std::vector<sim::BuiltFeature> features;
     std::vector<sim::PrintedReport> reports;
     QStringList hostLog;
@@ -51,6 +54,10 @@ public:
         // The link the host reaches its agent across (none: direct calls in this process). Made
         // once the run's registry and host are in place, just before the host starts the agent.
         std::function<std::unique_ptr<ScenarioAgentLink>()> agentLink;
+        // The host in a child process of its own (none: in this process, as the agent); the
+        // agent stays here, where the operator sees its window. The run fills in the program
+        // information file. Not with an agent link, nor with a window that draws the host's data.
+        std::optional<HostChildProcess::Options> hostProcess;
     };
 
     ScenarioRunner(Scenario scenario, Options options);

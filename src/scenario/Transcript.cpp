@@ -104,4 +104,14 @@ QString Transcript::encode(const Variant &value)
     return encode(QStringLiteral("<object>"));
 }
 
+QString Transcript::raised(const QString &member, const AutomationError &e)
+{
+    Fields f;
+    if (!member.isEmpty())
+        f.emplace_back(QStringLiteral("member"), encode(member));
+    f.emplace_back(QStringLiteral("number"), encode(int64_t(e.number())));
+    f.emplace_back(QStringLiteral("description"), encode(e.description()));
+    return object(f);
+}
+
 } // namespace quorvane

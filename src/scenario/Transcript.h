@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/AutomationError.h"
 #include "automation/Variant.h"
 
 #include <QJsonValue>
@@ -33,6 +34,8 @@ public:
     // A value as the host received it: texts, numbers, booleans, arrays; anything else as its
     // text.
     static QString encode(const Variant &value);
+    // An error as a line shows it: {"member", "number", "description"}, the member only when given.
+    static QString raised(const QString &member, const AutomationError &e);
 
 private:
     QStringList m_lines;

@@ -1,3 +1,4 @@
+#include "platform/TickSource.h"
 #include "scenario/HostChildProcess.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
@@ -136,11 +137,12 @@ TEST(HostChildProcess, AHostThatDiesMidMeasurementEndsTheRunWithoutAHang)
     f.close();
     pid_t killed = 0;
     QTimer killer;
+    // The run's clock moves only while the started wizard waits: the host dies mid-measurement.
     killer.callOnTimeout([&] {
-        if (killed == 0 && (killed = hostChild()) != 0)
+        if (killed == 0 && TickSource::current().now() >= 1000 && (killed = hostChild()) != 0)
             ::kill(killed, SIGKILL);
     });
-    killer.start(200);
+    killer.start(10);
     const ScenarioResult r = play(file, childHost(file));
     ASSERT_NE(killed, 0);
     EXPECT_FALSE(r.hung);

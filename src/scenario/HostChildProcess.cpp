@@ -87,6 +87,17 @@ Variant HostChildProcess::wireLine(const Transcript::Fields &fields)
 HostChildProcess::HostChildProcess(Options options, ScenarioHost::Events events)
     : m_options(std::move(options)), m_events(std::move(events))
 {
+    // A child that started and did not attach is ended with the half-made link.
+    try {
+        start();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void HostChildProcess::start()
+{
     m_server = std::make_unique<AgentServer>(QStringList{MeasureProgId, RunProgId}, BusTimeouts{},
                                              [this](QStringView progId) -> DispatchPtr {
                                                  if (progId.compare(RunProgId, Qt::CaseInsensitive) == 0)
@@ -147,7 +158,9 @@ HostChildProcess::HostChildProcess(Options options, ScenarioHost::Events events)
                                 : QStringLiteral("the host process did not attach within %1 ms").arg(m_options.startMs));
 }
 
-HostChildProcess::~HostChildProcess()
+HostChildProcess::~HostChildProcess() { close(); }
+
+void HostChildProcess::close()
 {
     m_host.reset();
     m_coreData.reset();
@@ -170,7 +183,7 @@ DispatchPtr HostChildProcess::host() const
 
 bool HostChildProcess::startAgent(const QString &command) { return host()->call(u"StartAgent", command).toBool(); }
 
-bool HostChildProcess::agentCompleted() { return m_host && m_host->get(u"AgentCompleted").toBool(); }
+bool HostChildProcess::agentCompleted() { return m_host && m_host->call(u"AgentCompleted").toBool(); }
 
 void HostChildProcess::terminateAgent() { host()->call(u"TerminateAgent"); }
 

@@ -55,6 +55,9 @@ public:
 private:
     class RunObject;
     DispatchPtr host() const;
+    void start();
+    // Lets go of the child and waits for it to end (ending it when it does not).
+    void close();
     void defer(int32_t id, qint64 delayMs);
 
     Options m_options;

@@ -125,9 +125,10 @@ bool HostProcess::serve(const Scenario &scenario, const Run &where, const QStrin
                     list.emplace_back(text);
                 run->call(u"Instructions", VariantArray(std::move(list)));
             };
-            ScenarioHost host(scenario, programInformationPath, std::move(events));
+            // Before the host: its deferral fills them for as long as it lives.
             std::map<int32_t, std::function<void()>> work;
             int32_t next = 0;
+            ScenarioHost host(scenario, programInformationPath, std::move(events));
             host.scriptedHost().setDeferral([&](qint64 delayMs, std::function<void()> call) {
                 const int32_t id = ++next;
                 work.emplace(id, std::move(call));

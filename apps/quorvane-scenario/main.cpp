@@ -178,7 +178,9 @@ int main(int argc, char **argv)
         return usageError(QStringLiteral("missing command (run or check)"));
     const QString command = positional.takeFirst();
     if (command == u"serve-host") {
-        if (positional.size() != 1 || connect.isEmpty() == (bus.isEmpty() || service.isEmpty()))
+        const bool peerToPeer = !connect.isEmpty() && bus.isEmpty() && service.isEmpty();
+        const bool onBus = connect.isEmpty() && !bus.isEmpty() && !service.isEmpty();
+        if (positional.size() != 1 || peerToPeer == onBus)
             return usageError(QStringLiteral("serve-host takes a scenario file and --connect ADDRESS or --bus BUS --service NAME"));
         QString error;
         try {

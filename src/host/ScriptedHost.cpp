@@ -7,7 +7,6 @@
 #include "platform/EventBoundary.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 
 #include <algorithm>
 

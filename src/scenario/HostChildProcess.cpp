@@ -183,8 +183,6 @@ DispatchPtr HostChildProcess::host() const
 
 bool HostChildProcess::startAgent(const QString &command) { return host()->call(u"StartAgent", command).toBool(); }
 
-bool HostChildProcess::agentCompleted() { return m_host && m_host->call(u"AgentCompleted").toBool(); }
-
 void HostChildProcess::terminateAgent() { host()->call(u"TerminateAgent"); }
 
 QStringList HostChildProcess::finish()

@@ -47,7 +47,6 @@ public:
     HostChildProcess &operator=(const HostChildProcess &) = delete;
 
     bool startAgent(const QString &command) override;
-    bool agentCompleted() override;
     void terminateAgent() override;
     DispatchPtr localAgent() const override { return m_agent; }
     QStringList finish() override;

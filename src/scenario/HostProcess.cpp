@@ -27,6 +27,14 @@ namespace {
 const QString MeasureProgId = QStringLiteral("Quorvane.Measure");
 const QString CoreDataProgId = QStringLiteral("XobCoreData.XobCoreData");
 
+Variant textArray(const QStringList &texts)
+{
+    std::vector<Variant> list;
+    for (const QString &text : texts)
+        list.emplace_back(text);
+    return VariantArray(std::move(list));
+}
+
 // The host as the run drives it: what a host does on its own initiative, the run asks for,
 // including the work the host handed it for later.
 class HostObject : public DispatchObject<HostObject> {
@@ -38,15 +46,9 @@ public:
         static const DispatchTable<HostObject> table(QStringLiteral("_ScenarioHost"), {
             Bind::method("StartAgent", [](HostObject &h, const QString &command) { return h.m_host.startAgent(command); },
                          {"Command"}),
-            Bind::method("AgentCompleted", [](HostObject &h) { return h.m_host.agentCompleted(); }),
             Bind::method("TerminateAgent", [](HostObject &h) { h.m_host.terminateAgent(); }),
             Bind::method("RunDeferred", [](HostObject &h, int32_t id) { h.runDeferred(id); }, {"Id"}),
-            Bind::method("Finish", [](HostObject &h) {
-                std::vector<Variant> log;
-                for (const QString &line : h.m_host.finish())
-                    log.emplace_back(line);
-                return VariantArray(std::move(log));
-            }),
+            Bind::method("Finish", [](HostObject &h) { return textArray(h.m_host.finish()); }),
         });
         return table;
     }
@@ -119,12 +121,7 @@ bool HostProcess::serve(const Scenario &scenario, const Run &where, const QStrin
             ScenarioHost::Events events;
             events.line = [run](const Transcript::Fields &f) { run->call(u"Line", HostChildProcess::wireLine(f)); };
             events.posted = [run] { run->call(u"Posted"); };
-            events.instructions = [run](const QStringList &block) {
-                std::vector<Variant> list;
-                for (const QString &text : block)
-                    list.emplace_back(text);
-                run->call(u"Instructions", VariantArray(std::move(list)));
-            };
+            events.instructions = [run](const QStringList &block) { run->call(u"Instructions", textArray(block)); };
             // Before the host: its deferral fills them for as long as it lives.
             std::map<int32_t, std::function<void()>> work;
             int32_t next = 0;

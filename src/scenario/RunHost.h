@@ -15,8 +15,6 @@ public:
     // Creates the agent by class name and initializes it with the command string; raises what
     // Initialize raised.
     virtual bool startAgent(const QString &command) = 0;
-    // Whether the agent has reported AgentComplete.
-    virtual bool agentCompleted() = 0;
     // Calls the agent's Terminate, as a host that gives up on it.
     virtual void terminateAgent() = 0;
     // The agent object when it lives in the run's process (its window and state are the run's

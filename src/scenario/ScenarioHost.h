@@ -43,7 +43,8 @@ public:
     static void check(const Scenario &scenario);
 
     bool startAgent(const QString &command) override { return m_host.startAgent(command); }
-    bool agentCompleted() override { return m_host.agentCompleted().has_value(); }
+    // Whether the agent has reported AgentComplete.
+    bool agentCompleted() const { return m_host.agentCompleted().has_value(); }
     void terminateAgent() override { m_host.terminateAgent(); }
     DispatchPtr localAgent() const override { return m_host.agent(); }
     QStringList finish() override;

@@ -44,6 +44,7 @@ namespace quorvane {
 namespace {
 
 using Fields = Transcript::Fields;
+
 // A fresh agent process before and after the run.
 class ProcessScope {
 public:
@@ -249,7 +250,7 @@ void Run::play()
     events.posted = [this] { onPost(); };
     events.instructions = [this](const QStringList &block) { m_result.instructionBlocks.push_back(block); };
     std::unique_ptr<RunHost> host;
-    ScenarioHost *local = nullptr;
+    ScenarioHost *local = nullptr; // the host in this process: always with an agent link
     if (m_options.hostProcess) {
         HostChildProcess::Options o = *m_options.hostProcess;
         o.programInformationPath = m_programInformationPath;
@@ -287,7 +288,7 @@ void Run::play()
         // The agent's window is in its own process: the measurement is over when the host has
         // its AgentComplete, or the agent cannot be reached any more.
         m_started = true;
-        Waiter::waitUntil([&] { return host->agentCompleted() || m_result.hung || !m_link->connected(); });
+        Waiter::waitUntil([&] { return local->agentCompleted() || m_result.hung || !m_link->connected(); });
     } else if (initialized) {
         // MainThread runs inside this wait (from the window's timer); the condition is tested
         // here only between events of this level, so once the wizard has started it holds
@@ -301,7 +302,7 @@ void Run::play()
     // The host ends the agent after its AgentComplete (queued); a run that ended otherwise
     // (terminated, hung, not started) is ended here, as a host would.
     Waiter::pump();
-    if (const auto a = agent(); a ? !a->Terminating() : agentElsewhere() && !host->agentCompleted() && m_link->connected())
+    if (const auto a = agent(); a ? !a->Terminating() : agentElsewhere() && !local->agentCompleted() && m_link->connected())
         runGuarded("scenario end", [&] { host->terminateAgent(); });
     Waiter::pump();
     QObject::disconnect(idle);

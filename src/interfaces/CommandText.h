@@ -41,6 +41,10 @@ QString CompensationOff();          // "CM OFF"
 QString QueryDirection();           // "QV": a direction in s7, s8, s10
 QString SwitchStep();               // "XC": the step cylinder's other step becomes current
 
+// The host's status S0 after a touch query (and the teach query) when the operator asked on
+// the machine to delete the last touch.
+inline constexpr int32_t DeleteRequestedStatus = -91;
+
 // Posted through the priority path, never the normal channel.
 QString CloseTouchQuery();          // "%&17=1": closes the touch query left open
 QString DeleteLastTouch();          // "8&DV": the host drops its last touch

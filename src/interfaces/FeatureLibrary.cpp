@@ -91,6 +91,12 @@ int32_t FeatureLibrary::flagsOf(const Variant &record)
     return a.at(a.lowerBound()).toInt32();
 }
 
+QString FeatureLibrary::textOf(const Variant &record)
+{
+    const VariantArray &a = record.array();
+    return a.at(a.lowerBound() + 1).toString();
+}
+
 int32_t FeatureLibrary::keyOf(const Variant &record)
 {
     const VariantArray &a = record.array();

@@ -76,6 +76,7 @@ public:
     // Single elements of a raw record, converted alone: a reader that needs only the flags
     // must not fail on a key it never looks at.
     static int32_t flagsOf(const Variant &record);
+    static QString textOf(const Variant &record);
     static int32_t keyOf(const Variant &record);
 
 private:

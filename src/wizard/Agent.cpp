@@ -2,12 +2,14 @@
 
 #include "automation/AutomationError.h"
 #include "automation/VariantArray.h"
+#include "interfaces/CommandText.h"
 #include "platform/EventBoundary.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ResStrings.h"
 #include "wizard/AgentProcess.h"
 #include "wizard/FeatureCatalogue.h"
 #include "wizard/WizardWindow.h"
+#include "wizard/WizardMessages.h"
 
 #include <algorithm>
 #include <span>
@@ -18,13 +20,9 @@ namespace {
 
 constexpr int32_t AgentErrorNumber = 5000;
 constexpr int32_t MonitorEventError = 9;
-constexpr int16_t CriticalOk = 16;
 constexpr int32_t StepOutOfRange = 41044;
 constexpr int32_t StepFailed = 41026;
 constexpr int32_t StepOutOfRangeTitle = 40095;
-constexpr int32_t ErrorTitle = 40071;
-// A record of the feature library's command list that starts a touch (kind 75 has it).
-constexpr int16_t TouchStartKind = 64;
 
 QString decimalsFormat(int16_t places)
 {
@@ -57,7 +55,8 @@ void Agent::MainThread()
     const auto reportFailure = [&](int32_t number, const QString &description) {
         const QString error = QStringLiteral("%1: \"%2\"").arg(number).arg(description);
         runGuarded("MainThread", [&] {
-            ShowMessageBox(FormatResString(StepFailed, error, s.Step), Variant(CriticalOk), GetResString(ErrorTitle));
+            ShowMessageBox(FormatResString(StepFailed, error, s.Step), Variant(wizardmessages::CriticalOk),
+                           GetResString(wizardmessages::ErrorTitle));
             c.PostAgentComplete(true);
         });
     };
@@ -70,7 +69,7 @@ void Agent::MainThread()
             if (s.Step >= 1 && s.Step <= 7) {
                 done = steps->run(*this, s.Step);
             } else {
-                ShowMessageBox(FormatResString(StepOutOfRange, s.Step), Variant(CriticalOk),
+                ShowMessageBox(FormatResString(StepOutOfRange, s.Step), Variant(wizardmessages::CriticalOk),
                                GetResString(StepOutOfRangeTitle));
                 c.requests().Cancel = true;
             }
@@ -180,9 +179,6 @@ void Agent::SetProbeCompType(int16_t value)
     static const char *const side[] = {"int", "ext"};
     static const char *const radial[] = {"rpr", "rnpr"};
     AgentState &s = state();
-    // The choice index addresses a list of six; a shorter list leaves its tail empty.
-    if (value < 0 || value > 5)
-        AutomationError::raise(errors::SubscriptOutOfRange, errorSource());
     std::span<const char *const> tokens;
     switch (s.feature.featureType) {
     case featuretypes::Point: tokens = point; break;
@@ -191,8 +187,12 @@ void Agent::SetProbeCompType(int16_t value)
         tokens = side;
         break;
     case RadialPoint: tokens = radial; break;
+    // A feature without sides has nothing to choose from, whatever the index.
     default: s.ProbeCompType = QStringLiteral("off"); return;
     }
+    // The choice index addresses a list of six; a shorter list leaves its tail empty.
+    if (value < 0 || value > 5)
+        AutomationError::raise(errors::SubscriptOutOfRange, errorSource());
     s.ProbeCompType = std::size_t(value) < tokens.size() ? QString::fromLatin1(tokens[std::size_t(value)]) : QString();
 }
 
@@ -201,11 +201,11 @@ void Agent::DeletePoint()
     AgentState &s = state();
     if (AlwaysTeach(s.feature.featureType)) {
         s.feature.pointsTaken = featureLibrary().deletePoint();
-        // Drop the touch's recorded instructions: everything from the last entry that starts a
+        // Drop the touch's recorded instructions: everything from the last entry that ends a
         // touch on.
         auto &inserts = s.PendingInserts;
         auto it = std::find_if(inserts.rbegin(), inserts.rend(),
-                               [](const PendingInsert &p) { return p.kind & TouchStartKind; });
+                               [](const PendingInsert &p) { return p.kind & commandtext::EndOfTouchBit; });
         inserts.erase(it == inserts.rend() ? inserts.begin() : std::prev(it.base()), inserts.end());
     } else {
         channel().InternalPostPriority(QStringLiteral("8&DV"));

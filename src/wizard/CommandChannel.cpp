@@ -4,6 +4,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/ResStrings.h"
 #include "platform/Waiter.h"
+#include "wizard/WizardMessages.h"
 
 namespace quorvane {
 
@@ -12,7 +13,6 @@ namespace {
 // An earlier command that the host never completes ends the measurement after this long rather
 // than hanging it.
 constexpr qint64 PreviousCommandLimitMs = 5000;
-constexpr int16_t CriticalOk = 16;
 constexpr int32_t PreviousCommandPending = 41025;
 
 } // namespace
@@ -52,7 +52,7 @@ void CommandChannel::InternalSendCommand(const Variant &command, const Variant &
         if (m_terminating)
             return;
         if (result == Waiter::Result::TimedOut) {
-            ShowMessageBox(GetResString(PreviousCommandPending), Variant(CriticalOk),
+            ShowMessageBox(GetResString(PreviousCommandPending), Variant(wizardmessages::CriticalOk),
                            m_messageTitle ? m_messageTitle() : Variant::missing());
             m_requests.Cancel = true;
             return;

@@ -81,8 +81,10 @@ SequenceResult computeInPlane(FeatureSequence &s, const PlaneFeature &f)
             return Done;
         if (s.hostFailed())
             return HostFailed;
+        // The library sees every plane that matches, in order; it may observe each one.
         const auto [i, j, k] = s.axis();
-        vrd.setActivePlane(PlaneFromAxis(i, j, k, vrd.activePlane()));
+        for (const QString &plane : PlanesFromAxis(i, j, k))
+            vrd.setActivePlane(plane);
         agent.state().ActivePlane = vrd.activePlane();
         s.post(WorkingPlane(agent.state().ActivePlane));
         if (s.stopped())
@@ -252,7 +254,7 @@ SequenceResult ComputeOffsetPlane(FeatureSequence &s)
     const double z = host.s10();
     agent.state().ProbeCompType = ProposedOffsetPlaneSide(x, y, z);
     // The side is always asked: the proposal is only where the page starts.
-    if (s.askForSide())
+    if (!s.askForSide())
         return Done;
     vrd.setProbeCompType(agent.state().ProbeCompType);
 
@@ -274,16 +276,16 @@ SequenceResult ComputeOffsetPlane(FeatureSequence &s)
     return Done;
 }
 
-QString PlaneFromAxis(double i, double j, double k, const QString &current)
+QStringList PlanesFromAxis(double i, double j, double k)
 {
-    QString plane = current;
+    QStringList planes;
     if (i > 0.5)
-        plane = QStringLiteral("YZ");
+        planes << QStringLiteral("YZ");
     if (j > 0.5)
-        plane = QStringLiteral("ZX");
+        planes << QStringLiteral("ZX");
     if (k > 0.5)
-        plane = QStringLiteral("XY");
-    return plane;
+        planes << QStringLiteral("XY");
+    return planes;
 }
 
 QString ProposedOffsetPlaneSide(double x, double y, double z)

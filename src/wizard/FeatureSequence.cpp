@@ -73,14 +73,14 @@ bool FeatureSequence::askForSide()
         AutomationError::raise(errors::ObjectNotSet, Agent::errorSource());
     window->PageLoad(m_agent.state().Step);
     m_agent.channel().WaitForButton();
-    return stopped();
+    return !stopped();
 }
 
 std::optional<QString> FeatureSequence::sideWithoutTouches()
 {
     if (!pageCondition())
         return NoCompensation;
-    if (askForSide())
+    if (!askForSide())
         return std::nullopt;
     return m_agent.state().ProbeCompType;
 }
@@ -90,7 +90,7 @@ bool FeatureSequence::review(const CompensationReview &review)
     const FeatureLibrary vrd = library();
     const CoreData host = core();
     if (pageCondition() && isOff(host.s0d())) {
-        if (askForSide())
+        if (!askForSide())
             return false;
         host.setS0d(m_agent.state().ProbeCompType);
         vrd.setProbeCompType(host.s0d());

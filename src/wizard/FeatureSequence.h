@@ -89,8 +89,9 @@ public:
     bool pageCondition();
     // The library's ProbeCompState: it compensates the probe itself.
     bool compensating();
-    // Shows the axis page of the current step and waits for Finish, Repeat or Cancel; true when
-    // the wait ended the sequence (the stop test that follows every wait for the operator).
+    // Shows the axis page of the current step and waits for Finish, Repeat or Cancel; false when
+    // the wait ended the sequence (the stop test that follows every wait for the operator), true
+    // when the sequence goes on with the operator's side.
     bool askForSide();
     // The side a feature without touches is defined with: the operator's token when the page
     // condition holds, else "off"; nothing when the operator or the host ended the sequence.

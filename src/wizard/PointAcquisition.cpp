@@ -17,8 +17,6 @@ constexpr int32_t DriveMovePrompt = 41043;
 constexpr int32_t NoOffsetsQuestion = 41059;
 constexpr int16_t QuestionYesNo = 36;
 constexpr int16_t AnswerNo = 7;
-// The host's status after a touch query when the operator asked to delete the last point.
-constexpr int32_t DeleteRequested = -91;
 
 } // namespace
 
@@ -64,11 +62,13 @@ void PointAcquisition::AcquirePoints()
         if (r.Drive) {
             closeOpenQuery();
             RecordDriveMoves();
+            if (channel.Terminating())
+                return;
             a.requireWindow().InitComplete();
             continue;
         }
         const CoreData core = a.coreData();
-        if (core.s0() == DeleteRequested) {
+        if (core.s0() == commandtext::DeleteRequestedStatus) {
             a.requireWindow().DeletePoint();
             continue;
         }
@@ -106,6 +106,8 @@ void PointAcquisition::RecordDriveMoves()
         if (answer != u"D" && answer != u"P")
             continue;
         channel.InternalSendCommand(commandtext::QueryPosition());
+        if (channel.Terminating())
+            return; // the host has released its data: there is no position to read
         const double x = core.s8();
         const double y = core.s10();
         const double z = core.s11();
@@ -114,9 +116,8 @@ void PointAcquisition::RecordDriveMoves()
     a.requireWindow().GetDriveMoves(false);
 }
 
-bool PointAcquisition::ConfirmOffsets()
+bool PointAcquisition::ConfirmOffsets(Agent &a)
 {
-    Agent &a = m_agent;
     const FeatureLibrary library = a.featureLibrary();
     const double offset = library.offset();
     const double offset2 = library.offset2();
@@ -127,10 +128,10 @@ bool PointAcquisition::ConfirmOffsets()
     return a.Terminating() || answer != AnswerNo;
 }
 
-bool PointAcquisition::OfflineExtrasNeeded()
+bool PointAcquisition::OfflineExtrasNeeded(Agent &agent)
 {
-    const bool online = m_agent.coreData().mpOnLine();
-    return !online && ExtrasNeeded(m_agent.state().feature.featureType);
+    const bool online = agent.coreData().mpOnLine();
+    return !online && ExtrasNeeded(agent.state().feature.featureType);
 }
 
 } // namespace quorvane

@@ -112,26 +112,34 @@ void coneHandOver(FeatureSequence &s)
     direction(s);
 }
 
-// One row per feature:
-// type, offline, build, build reports errors, build queries compensation, status test,
-// "S" means off, compensated rebuild, uncompensated rebuild, token copied, hand-over.
+// One row per feature; a field a row leaves out keeps its default.
 const std::array<SequenceRow, 8> Rows{{
-    {ft::Point, pointOffline, pointBuild, true, true, false, false,
-     pointCompensated, pointUncompensated, false, pointHandOver},
-    {ft::RadialPoint, pointOffline, radialBuild, true, true, false, true,
-     pointCompensated, pointUncompensated, false, pointHandOver},
-    {ft::Line, lineOffline, lineBuild, false, false, true, false,
-     lineCompensated, lineUncompensated, false, lineHandOver},
-    {ft::Plane, planeOffline, planeBuild, false, false, true, false,
-     planeCompensated, planeUncompensated, false, planeHandOver},
-    {ft::CircularPlane, planeOffline, planeBuild, false, false, true, false,
-     planeCompensated, planeUncompensated, false, planeHandOver},
-    {ft::Sphere, sphereOffline, sphereBuild, false, false, true, false,
-     sphereCompensated, sphereUncompensated, true, sphereHandOver},
-    {ft::Cylinder, cylinderOffline, cylinderBuild, false, false, true, false,
-     cylinderCompensated, cylinderUncompensated, true, cylinderHandOver},
-    {ft::Cone, coneOffline, coneBuild, false, false, true, false,
-     coneCompensated, coneUncompensated, true, coneHandOver},
+    {.featureType = ft::Point, .offline = pointOffline, .build = pointBuild,
+     .buildReportsErrors = true, .buildQueriesCompensation = true, .testsStatus = false,
+     .compensatedRebuild = pointCompensated, .uncompensatedRebuild = pointUncompensated,
+     .handOver = pointHandOver},
+    {.featureType = ft::RadialPoint, .offline = pointOffline, .build = radialBuild,
+     .buildReportsErrors = true, .buildQueriesCompensation = true, .testsStatus = false, .hostSMeansOff = true,
+     .compensatedRebuild = pointCompensated, .uncompensatedRebuild = pointUncompensated,
+     .handOver = pointHandOver},
+    {.featureType = ft::Line, .offline = lineOffline, .build = lineBuild,
+     .compensatedRebuild = lineCompensated, .uncompensatedRebuild = lineUncompensated,
+     .handOver = lineHandOver},
+    {.featureType = ft::Plane, .offline = planeOffline, .build = planeBuild,
+     .compensatedRebuild = planeCompensated, .uncompensatedRebuild = planeUncompensated,
+     .handOver = planeHandOver},
+    {.featureType = ft::CircularPlane, .offline = planeOffline, .build = planeBuild,
+     .compensatedRebuild = planeCompensated, .uncompensatedRebuild = planeUncompensated,
+     .handOver = planeHandOver},
+    {.featureType = ft::Sphere, .offline = sphereOffline, .build = sphereBuild,
+     .compensatedRebuild = sphereCompensated, .uncompensatedRebuild = sphereUncompensated,
+     .copiesToken = true, .handOver = sphereHandOver},
+    {.featureType = ft::Cylinder, .offline = cylinderOffline, .build = cylinderBuild,
+     .compensatedRebuild = cylinderCompensated, .uncompensatedRebuild = cylinderUncompensated,
+     .copiesToken = true, .handOver = cylinderHandOver},
+    {.featureType = ft::Cone, .offline = coneOffline, .build = coneBuild,
+     .compensatedRebuild = coneCompensated, .uncompensatedRebuild = coneUncompensated,
+     .copiesToken = true, .handOver = coneHandOver},
 }};
 
 } // namespace

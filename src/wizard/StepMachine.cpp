@@ -16,6 +16,7 @@
 #include "wizard/PointAcquisition.h"
 #include "wizard/TeachRecorder.h"
 #include "wizard/WizardWindow.h"
+#include "wizard/WizardMessages.h"
 
 namespace quorvane {
 
@@ -29,7 +30,6 @@ constexpr int32_t CommandListFailed = 41028;     // code 1
 constexpr int32_t CommandListFailed2 = 41053;    // codes 2, 3, 4 follow on
 constexpr int32_t CommandListFailedCode = 41056; // code 5 or more, with the code
 constexpr int32_t FeatureNameRefused = 40072;
-constexpr int32_t ErrorTitle = 40071;
 constexpr int16_t FeatureNameRecordKind = 1;
 // The code of the finished feature's instruction block.
 const QString FinishedFeatureBlock = QStringLiteral("3");
@@ -44,14 +44,15 @@ void skipRecords(const FeatureLibrary &library)
     }
 }
 
-// The texts of the records from the library's read position on that the host is sent.
+// The texts of the records from the library's read position on that the host is sent. Only a
+// record's flags and text are read: its key may be anything, a text or Null too.
 QStringList postedRecords(const FeatureLibrary &library)
 {
     QStringList texts;
-    FeatureLibrary::Record record;
+    Variant record;
     while (library.getNextRecord(record)) {
-        if (commandtext::IsPostedRecord(record.flags))
-            texts << record.text;
+        if (commandtext::IsPostedRecord(FeatureLibrary::flagsOf(record)))
+            texts << FeatureLibrary::textOf(record);
     }
     return texts;
 }
@@ -128,11 +129,10 @@ bool StepMachine::StepInitialize(Agent &agent)
     if (!agent.AutoPlane())
         library.setActivePlane(s.ActivePlane);
 
-    PointAcquisition acquisition(agent);
-    if (!agent.SkipMode() && !acquisition.OfflineExtrasNeeded()) {
+    if (!agent.SkipMode() && !PointAcquisition::OfflineExtrasNeeded(agent)) {
         if (agent.AllowDCC() || agent.TeachMode()) {
             agent.requireWindow().PageLoad(1);
-            acquisition.RecordDriveMoves();
+            PointAcquisition(agent).RecordDriveMoves();
             if (ended(agent))
                 return false;
         }
@@ -143,7 +143,6 @@ bool StepMachine::StepInitialize(Agent &agent)
 
 bool StepMachine::ExtrasLoop(Agent &agent, bool leaveOnTeachToggle, bool *teachToggled)
 {
-    PointAcquisition acquisition(agent);
     for (;;) {
         if (ended(agent))
             return false;
@@ -152,7 +151,7 @@ bool StepMachine::ExtrasLoop(Agent &agent, bool leaveOnTeachToggle, bool *teachT
                 *teachToggled = true;
             return true;
         }
-        if (ExtrasNeeded(agent.state().feature.featureType) && !acquisition.ConfirmOffsets()) {
+        if (ExtrasNeeded(agent.state().feature.featureType) && !PointAcquisition::ConfirmOffsets(agent)) {
             agent.requireWindow().SetExtras();
             agent.channel().WaitForButton();
             continue;
@@ -166,8 +165,7 @@ bool StepMachine::StepMeasure(Agent &agent)
     AgentState &s = agent.state();
     s.OkToBack = false;
     s.TeachNonQualify = false;
-    PointAcquisition acquisition(agent);
-    if (!agent.TeachMode() && !agent.SkipMode() && !acquisition.OfflineExtrasNeeded()) {
+    if (!agent.TeachMode() && !agent.SkipMode() && !PointAcquisition::OfflineExtrasNeeded(agent)) {
         s.feature.pointsTaken = 0;
         WizardWindow &win = agent.requireWindow();
         win.PageLoad(2);
@@ -176,9 +174,12 @@ bool StepMachine::StepMeasure(Agent &agent)
         if (ended(agent))
             return false;
         agent.requireWindow().InitComplete();
-        acquisition.AcquirePoints();
-        if (!ExtrasLoop(agent, true, nullptr))
+        PointAcquisition(agent).AcquirePoints();
+        bool teachToggled = false;
+        if (!ExtrasLoop(agent, true, &teachToggled))
             return false;
+        if (teachToggled)
+            DropTouches(agent); // the touches are taught afresh in step 3
     }
     s.Step = 3;
     return false;
@@ -188,8 +189,7 @@ bool StepMachine::StepTeach(Agent &agent)
 {
     AgentState &s = agent.state();
     s.OkToBack = false;
-    PointAcquisition acquisition(agent);
-    if (agent.TeachMode() && !acquisition.OfflineExtrasNeeded()) {
+    if (agent.TeachMode() && !PointAcquisition::OfflineExtrasNeeded(agent)) {
         s.feature.pointsTaken = 0;
         s.PendingInserts.clear();
         WizardWindow &win = agent.requireWindow();
@@ -199,6 +199,8 @@ bool StepMachine::StepTeach(Agent &agent)
         CommandChannel &channel = agent.channel();
         if (!PointAcquisition::TouchesQualified(agent.context().userKey())) {
             channel.InternalSendCommand(commandtext::TeachModeQuery(), false);
+            if (agent.Terminating())
+                return false;
             if (agent.coreData().s7() >= 2)
                 s.TeachNonQualify = true;
         }
@@ -215,7 +217,10 @@ bool StepMachine::StepTeach(Agent &agent)
         if (!ExtrasLoop(agent, true, &teachToggled))
             return false;
         if (teachToggled) {
-            // The operator left teach mode: the touches are measured without teaching.
+            // The operator left teach mode: the touches are measured without teaching, and
+            // nothing taught in the abandoned pass may reach the part program.
+            DropTouches(agent);
+            s.PendingInserts.clear();
             s.Step = 2;
             return false;
         }
@@ -228,8 +233,7 @@ bool StepMachine::StepExtras(Agent &agent)
 {
     agent.state().OkToBack = false;
     agent.requireWindow().SetPointer(ScreenPointer::Hourglass);
-    PointAcquisition acquisition(agent);
-    if (acquisition.OfflineExtrasNeeded()) {
+    if (PointAcquisition::OfflineExtrasNeeded(agent)) {
         agent.requireWindow().PageLoad(4);
         agent.channel().WaitForButton();
         if (!ExtrasLoop(agent, false, nullptr))
@@ -261,17 +265,18 @@ bool StepMachine::StepCompute(Agent &agent)
 
 void StepMachine::DropTouches(Agent &agent)
 {
-    // The points are taken again after a failed build. The library counts every touch it was
-    // handed, so it must start the new attempt without the failed one's touches: otherwise its
-    // count never equals the points needed again and the touch loop would never end by itself.
-    FeatureState &feature = agent.state().feature;
+    // The library counts every touch it was handed, so a new pass must start without the
+    // abandoned one's: otherwise its count never equals the points needed again and the touch
+    // loop ends early or never. Its own count decides, not PointsTaken, which a host can put.
     const FeatureLibrary library = agent.featureLibrary();
-    while (feature.pointsTaken > 0) {
-        const int32_t left = library.deletePoint();
-        if (left >= feature.pointsTaken)
+    int32_t left = library.deletePoint();
+    while (left > 0) {
+        const int32_t next = library.deletePoint();
+        if (next >= left)
             break; // a library that keeps its points cannot be emptied this way
-        feature.pointsTaken = left;
+        left = next;
     }
+    agent.state().feature.pointsTaken = left;
 }
 
 bool StepMachine::StepCommands(Agent &agent)
@@ -351,11 +356,16 @@ bool StepMachine::StepFinish(Agent &agent)
     } else {
         featureName = NextFeatureName(agent.context().programInformationFile(), agent.coreData().s4());
         if (library.appendRecord(FeatureNameRecordKind, commandtext::FeatureNameRecord(featureName)) == 0)
-            ShowMessageBox(GetResString(FeatureNameRefused), Variant(PlainOk), GetResString(ErrorTitle));
+            ShowMessageBox(GetResString(FeatureNameRefused), Variant(PlainOk),
+                           GetResString(wizardmessages::ErrorTitle));
     }
 
-    for (const QString &text : postedRecords(library))
+    for (const QString &text : postedRecords(library)) {
         agent.channel().InternalSendCommand(text, true);
+        // The host that ended the agent has had the library released with it.
+        if (agent.Terminating())
+            return false;
+    }
 
     if (!s.MeasureOnly) {
         library.finishCommandList();

@@ -14,8 +14,7 @@ namespace quorvane {
 namespace {
 
 constexpr int32_t TeachPrompt = 41045;
-// The host's status after the teach query: delete the last point, or record the position.
-constexpr int32_t DeleteRequested = -91;
+// The host's status after the teach query when the operator asked to record the position.
 constexpr int32_t RecordPosition = -88;
 // s7 after "PB" when the probe took a touch.
 constexpr double TouchTaken = 2;
@@ -57,11 +56,13 @@ void TeachRecorder::TeachPoints()
         const CoreData core = a.coreData();
         const int32_t status = core.s0();
         std::optional<commandtext::TeachRecord> entry;
-        if (status == DeleteRequested) {
+        if (status == commandtext::DeleteRequestedStatus) {
             a.requireWindow().DeletePoint();
             channel.InternalSendCommand(commandtext::DeleteTaughtTouch(), false);
         } else if (status == RecordPosition) {
             channel.InternalSendCommand(commandtext::QueryPosition());
+            if (channel.Terminating())
+                return;
             entry = commandtext::AbsoluteMove(core.s8(), core.s10(), core.s11(), a.LinearFormat());
         } else if (status < 0) {
             channel.PostPriorityAndWait(commandtext::CloseTouchQuery());
@@ -72,6 +73,8 @@ void TeachRecorder::TeachPoints()
                                              core.s10(), s.ProbeCompType, s.ActivePlane, a.LinearFormat());
             if (!entry)
                 channel.InternalSendCommand(commandtext::TouchNotRecorded());
+            if (channel.Terminating())
+                return;
             done = takePoint() || done;
         }
         append(a.state(), entry);
@@ -100,11 +103,17 @@ void TeachRecorder::TeachQualifyPoints()
         std::optional<commandtext::TeachRecord> entry;
         if (answer == u"D") {
             channel.InternalSendCommand(commandtext::QueryPosition());
+            if (channel.Terminating())
+                return;
             entry = commandtext::AbsoluteMove(core.s8(), core.s10(), core.s11(), a.LinearFormat());
         } else if (answer == u"P") {
             channel.InternalSendCommand(commandtext::ProbeTouch());
+            if (channel.Terminating())
+                return;
             if (core.s7() == TouchTaken) {
                 channel.InternalSendCommand(commandtext::ReadTouchResult());
+                if (channel.Terminating())
+                    return;
                 const AgentState &s = a.state();
                 entry = commandtext::TouchRecord(s.feature.featureType, s.feature.probeComp,
                                                  core.s(2, 0).toDouble(), core.s(3, 0).toDouble(),
@@ -112,6 +121,8 @@ void TeachRecorder::TeachQualifyPoints()
                                                  a.LinearFormat());
                 if (!entry)
                     channel.InternalSendCommand(commandtext::TouchNotRecorded());
+                if (channel.Terminating())
+                    return;
                 done = takePoint() || done;
                 channel.InternalSendCommand(commandtext::BufferTouch());
                 channel.InternalSendCommand(commandtext::PopFeature());

@@ -8,7 +8,9 @@ class Agent;
 // part-program instructions (absolute moves and touch records), inserted into the command list
 // when it is made. TeachPoints serves touches that are not qualified (the host reports each
 // touch, a delete request or a recorded position through its status); TeachQualifyPoints
-// serves qualified touches, which the operator asks for on the remote-control unit.
+// serves qualified touches, which the operator asks for on the remote-control unit. A post
+// during which the host terminated the agent ends the loop at once: the host's data and the
+// library are released then, and nothing reads them again.
 class TeachRecorder {
 public:
     explicit TeachRecorder(Agent &agent) : m_agent(agent) {}

@@ -7,6 +7,7 @@
 #include "automation/VariantArray.h"
 #include "platform/ResStrings.h"
 #include "platform/TickSource.h"
+#include "wizard/StepMachine.h"
 
 #include <QTimer>
 
@@ -265,6 +266,13 @@ public:
                              l.inserted << QStringLiteral("%1 %2 %3").arg(kind).arg(text).arg(key);
                          },
                          {"kind", "text", "key"}),
+            Bind::method("AppendRecord",
+                         [](ListLibrary &l, int16_t kind, const QString &text) {
+                             l.records.push_back(Variant(VariantArray{kind, text, "appended"}));
+                             return int32_t(l.records.size());
+                         },
+                         {"kind", "text"}),
+            Bind::method("FinishCommandList", [](ListLibrary &) {}),
         });
         return table;
     }
@@ -289,6 +297,24 @@ TEST_F(Channel, InsertCommandGoesBeforeTheKeyRecord)
                         Variant(VariantArray{256, "LATER", 30})};
     agent->InternalInsertCommand(QStringLiteral("AM X1"), 66);
     EXPECT_EQ(library->inserted, QStringList({"2 PO D 0", "66 AM X1 20"}));
+}
+
+// The finish step reads a record's flags and text only: a key that is a text or Null is no
+// number, and the run must not end for it.
+TEST_F(Channel, FinishStepReadsOnlyTheFlagsAndTextOfARecord)
+{
+    auto library = std::make_shared<ListLibrary>();
+    ClassRegistry::Registration reg(QStringLiteral("VRDLibrary.VRDLibrary"), [library] { return library; });
+    AgentProcess::instance().setFeatureLibrary(nullptr);
+    library->records = {Variant(VariantArray{1, "CB INTERNAL", "key as text"}),
+                        Variant(VariantArray{2, "MN", Variant::null()}),
+                        Variant(VariantArray{4 | 1, "NOT POSTED", Variant()})};
+    agent->state().IncludeReport = false;
+    host.coreData().featureCode = 1;
+
+    EXPECT_TRUE(StepMachine::StepFinish(*agent));
+    EXPECT_EQ(host.transcript().filter(QStringLiteral("InstructionAccumulator")),
+              QStringList({R"(InstructionAccumulator = ["3", "Measure_PNT1", "CB INTERNAL", "MN", "SF _PNT1"])"}));
 }
 
 } // namespace

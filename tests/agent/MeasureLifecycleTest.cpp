@@ -389,5 +389,21 @@ INSTANTIATE_TEST_SUITE_P(Tokens, SetProbeCompType, ::testing::Values(
     TokenCase{"CIRCULARPLANE", 4, "+z"}, TokenCase{"CIRCLE", 0, "int"}, TokenCase{"WIDTH", 1, "ext"},
     TokenCase{"CIRCLE", 2, ""}, TokenCase{"RADIALPOINT", 1, "rnpr"}, TokenCase{"RADIALPOINT", 5, ""}));
 
+// A type without sides gives "off" for any index; the index is only checked against a list.
+TEST_F(AgentFixture, SetProbeCompTypeOutsideTheTableIsOffForEveryIndex)
+{
+    ASSERT_TRUE(start(QStringLiteral("CIRCLE")));
+    for (const int16_t type : {int16_t(0), int16_t(14), int16_t(-1)}) {
+        for (const int16_t index : {int16_t(0), int16_t(6), int16_t(-1), int16_t(32767)}) {
+            agent->state().feature.featureType = type;
+            agent->state().ProbeCompType = QStringLiteral("int");
+            agent->call(u"SetProbeCompType", index);
+            EXPECT_EQ(agent->get(u"ProbeCompType").toString(), "off") << "type " << type << " index " << index;
+        }
+    }
+    agent->state().feature.featureType = featuretypes::Circle;
+    EXPECT_EQ(errorOf([&] { agent->call(u"SetProbeCompType", int16_t(6)); }), 9);
+}
+
 } // namespace
 } // namespace quorvane::test

@@ -905,30 +905,28 @@ INSTANTIATE_TEST_SUITE_P(Axes, AutomaticPlane, ::testing::Values(
     AutomaticPlaneCase{"EllipseMinusXThenY", "ELLIPSE", {-0.8, 0.6, 0}, "XY", "ZX"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct PlaneFromAxisCase {
+struct PlanesFromAxisCase {
     std::array<double, 3> axis;
-    const char *current;
-    const char *plane;
+    QStringList planes;
 };
 
-class PlaneFromAxisRule : public ::testing::TestWithParam<PlaneFromAxisCase> {};
+class PlanesFromAxisRule : public ::testing::TestWithParam<PlanesFromAxisCase> {};
 
-TEST_P(PlaneFromAxisRule, LaterMatchesOverrideAndSignsCount)
+TEST_P(PlanesFromAxisRule, ListsEveryMatchInTestOrderAndSignsCount)
 {
-    const PlaneFromAxisCase &c = GetParam();
-    EXPECT_EQ(sequences::PlaneFromAxis(c.axis[0], c.axis[1], c.axis[2], QString::fromLatin1(c.current)),
-              QString::fromLatin1(c.plane));
+    const PlanesFromAxisCase &c = GetParam();
+    EXPECT_EQ(sequences::PlanesFromAxis(c.axis[0], c.axis[1], c.axis[2]), c.planes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, PlaneFromAxisRule, ::testing::Values(
-    PlaneFromAxisCase{{0, 0, 1}, "YZ", "XY"},
-    PlaneFromAxisCase{{0, 0, -1}, "YZ", "YZ"},
-    PlaneFromAxisCase{{0.6, 0, 0.8}, "", "XY"},
-    PlaneFromAxisCase{{0.8, 0.6, 0}, "", "ZX"},
-    PlaneFromAxisCase{{0.51, 0, 0}, "XY", "YZ"},
-    PlaneFromAxisCase{{0.5, 0, 0}, "XY", "XY"},
-    PlaneFromAxisCase{{-1, -1, -1}, "", ""},
-    PlaneFromAxisCase{{0.6, 0.6, 0.6}, "", "XY"}));
+INSTANTIATE_TEST_SUITE_P(Axes, PlanesFromAxisRule, ::testing::Values(
+    PlanesFromAxisCase{{0, 0, 1}, {"XY"}},
+    PlanesFromAxisCase{{0, 0, -1}, {}},
+    PlanesFromAxisCase{{0.6, 0, 0.8}, {"YZ", "XY"}},
+    PlanesFromAxisCase{{0.8, 0.6, 0}, {"YZ", "ZX"}},
+    PlanesFromAxisCase{{0.51, 0, 0}, {"YZ"}},
+    PlanesFromAxisCase{{0.5, 0, 0}, {}},
+    PlanesFromAxisCase{{-1, -1, -1}, {}},
+    PlanesFromAxisCase{{0.6, 0.6, 0.6}, {"YZ", "ZX", "XY"}}));
 
 // --- the offset plane's proposed side -------------------------------------------------------------
 

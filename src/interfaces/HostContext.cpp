@@ -1,5 +1,7 @@
 #include "interfaces/HostContext.h"
 
+#include "platform/Paths.h"
+
 namespace quorvane {
 
 int32_t HostContext::commandPost(const Variant &command, bool wait, bool report) const
@@ -25,7 +27,14 @@ void HostContext::monitorEventPost(int32_t event, const Variant &data) const
 
 int32_t HostContext::language() const { return get(u"Language").toInt32(); }
 QString HostContext::userKey() const { return get(u"UserKey").toString(); }
-QString HostContext::programInformationFile() const { return get(u"ProgramInformationFile").toString(); }
+QString HostContext::programInformationFile() const
+{
+    // A name of blanks only names no file: opened as a name, it would make a file of blanks in
+    // the working directory.
+    const QString name = get(u"ProgramInformationFile").toString();
+    return TrimBlanks(name).isEmpty() ? QString() : name;
+}
+
 Variant HostContext::machineProperty(const QString &name) const { return call(u"MachineProperty", name); }
 Variant HostContext::commonDataProcess() const { return get(u"CommonDataProcess"); }
 Variant HostContext::commonDataHandle() const { return get(u"CommonDataHandle"); }

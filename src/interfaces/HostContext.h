@@ -19,6 +19,7 @@ public:
 
     int32_t language() const;
     QString userKey() const;
+    // The host's sectioned settings file; empty when the host names none (or only blanks).
     QString programInformationFile() const;
     // Boolean or Null.
     Variant machineProperty(const QString &name) const;

@@ -4,6 +4,7 @@
 #include "automation/BasicConversions.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBoxService.h"
+#include "platform/Paths.h"
 #include "platform/ResStrings.h"
 
 #include <cmath>
@@ -75,16 +76,6 @@ constexpr CodeRange namePrefixes[] = {
 
 constexpr int32_t SequenceNotWrittenMessage = 40074;
 constexpr int32_t MessageTitle = 40071;
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // A whole number in decimal: sign and digits without leading zeros ("0" is never negative).
 struct Count {
@@ -158,33 +149,46 @@ QString next(Count count)
     return d == u"0" ? d : u'-' + d;
 }
 
+// Without a file or a key there is nowhere to keep the count; writing there could only fail.
+bool counted(const QString &informationFile, const QString &key)
+{
+    return !TrimBlanks(informationFile).isEmpty() && !key.isEmpty();
+}
+
 } // namespace
 
 QString FeatureSequenceKey(int32_t code) { return lookup(sequenceKeys, code); }
 
 QString MakeFeatureName(int32_t code, int32_t number)
 {
-    return lookup(namePrefixes, code) + QString::number(number);
+    return MakeFeatureName(code, QString::number(number));
+}
+
+QString MakeFeatureName(int32_t code, const QString &number) { return lookup(namePrefixes, code) + number; }
+
+QString NextSequenceNumber(const QString &informationFile, int32_t code)
+{
+    const QString key = FeatureSequenceKey(code);
+    if (!counted(informationFile, key))
+        return QStringLiteral("1");
+    const QString stored = ReadIniString(informationFile, LastSeqUsedSection, key);
+    return stored.isEmpty() ? QStringLiteral("1") : next(storedCount(stored));
+}
+
+bool StoreSequenceNumber(const QString &informationFile, int32_t code, const QString &number)
+{
+    const QString key = FeatureSequenceKey(code);
+    if (!counted(informationFile, key))
+        return true;
+    return WriteIniString(informationFile, LastSeqUsedSection, key, number) != 0;
 }
 
 QString NextFeatureName(const QString &informationFile, int32_t code)
 {
-    const QString key = FeatureSequenceKey(code);
-    // Without a file or a key there is nowhere to keep the count; writing there could only fail.
-    const bool counted = !trimSpaces(informationFile).isEmpty() && !key.isEmpty();
-
-    QString number = QStringLiteral("1");
-    if (counted) {
-        const QString stored = ReadIniString(informationFile, LastSeqUsedSection, key);
-        if (!stored.isEmpty())
-            number = next(storedCount(stored));
-    }
-
-    const QString name = lookup(namePrefixes, code) + number;
-    if (counted && !name.isEmpty()
-        && WriteIniString(informationFile, LastSeqUsedSection, key, number) == 0)
+    const QString number = NextSequenceNumber(informationFile, code);
+    if (!StoreSequenceNumber(informationFile, code, number))
         ShowMessageBox(GetResString(SequenceNotWrittenMessage), int16_t(0), GetResString(MessageTitle));
-    return name;
+    return MakeFeatureName(code, number);
 }
 
 } // namespace quorvane

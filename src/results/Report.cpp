@@ -5,9 +5,9 @@
 #include "automation/VariantArray.h"
 #include "interfaces/CommandText.h"
 #include "interfaces/TolSchemeFacade.h"
-#include "platform/IniFile.h"
 #include "platform/MessageBoxService.h"
 #include "platform/NumberText.h"
+#include "platform/Paths.h"
 #include "platform/RegEntry.h"
 #include "platform/ResStrings.h"
 #include "results/FeatureNames.h"
@@ -34,7 +34,7 @@ QStringList SplitList(const QString &list)
         return {list};
     QStringList items = list.split(u',');
     for (QString &item : items)
-        item = item.trimmed();
+        item = TrimBlanks(item); // only blanks: a tab is part of the item
     return items;
 }
 
@@ -137,12 +137,9 @@ void Report::InternalSetup()
     m_linearDecimals = m_xob.s6a(1);
     m_angularDecimals = m_xob.s6a(2);
 
-    // Without an information file there is no count to read (the operator was told): names
-    // start at 1.
-    const QString last = m_informationFile.isEmpty()
-                             ? QString()
-                             : ReadIniString(m_informationFile, LastSeqUsedSection, FeatureSequenceKey(m_featureCode));
-    m_sequenceNumber = last.isEmpty() ? int16_t(1) : int16_t(Variant(last).toInt16() + 1);
+    // The names the report proposes are the ones a measurement without report gets: one count,
+    // read by one rule, that no stored text can make fail.
+    m_sequenceNumber = NextSequenceNumber(m_informationFile, m_featureCode);
     m_defaultFeatureName = MakeFeatureName(m_featureCode, m_sequenceNumber);
     FeatureName = m_defaultFeatureName;
 
@@ -340,13 +337,12 @@ void Report::FinishProcessing(Variant &rptCmd)
     }
     if (IncludeValues)
         Emit(commandtext::ReportRecord(CreateRptCmd()), target);
-    // Nothing to write the count to without an information file; the operator was told at the
-    // start, and a second message about the same missing file would only repeat it.
-    if (!m_informationFile.isEmpty() && FeatureName == MakeFeatureName(m_featureCode, m_sequenceNumber)) {
-        if (!WriteIniString(m_informationFile, LastSeqUsedSection, FeatureSequenceKey(m_featureCode),
-                            QString::number(m_sequenceNumber)))
-            ShowMessageBox(GetResString(SequenceNotSaved), Variant::missing(), GetResString(MessageTitle));
-    }
+    // A renamed feature leaves the count. Without an information file or a sequence key nothing
+    // is written: the operator was told of a missing file at the start, and a second message
+    // about it would only repeat that.
+    if (FeatureName == m_defaultFeatureName
+        && !StoreSequenceNumber(m_informationFile, m_featureCode, m_sequenceNumber))
+        ShowMessageBox(GetResString(SequenceNotSaved), Variant::missing(), GetResString(MessageTitle));
     if (wanted) {
         std::vector<Variant> elements(copy.begin(), copy.end());
         rptCmd = Variant(VariantArray(std::move(elements)));

@@ -63,7 +63,7 @@ public:
     bool Guess = false;
 
     int16_t featureCode() const { return m_featureCode; }
-    int16_t sequenceNumber() const { return m_sequenceNumber; }
+    const QString &sequenceNumber() const { return m_sequenceNumber; }
     const QString &defaultFeatureName() const { return m_defaultFeatureName; }
 
 private:
@@ -84,7 +84,7 @@ private:
     int16_t m_featureCode = 0;
     int16_t m_linearDecimals = 0;
     int16_t m_angularDecimals = 0;
-    int16_t m_sequenceNumber = 0;
+    QString m_sequenceNumber;
     QString m_informationFile;
     QString m_defaultFeatureName;
     std::array<std::array<double, KindCount>, RowCount> m_values{};

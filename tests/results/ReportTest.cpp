@@ -9,6 +9,9 @@
 #include "platform/RegEntry.h"
 #include "results/FeatureNames.h"
 #include "results/Report.h"
+#include "wizard/FeatureSettings.h"
+
+#include <QFileInfo>
 
 namespace quorvane::test {
 namespace {
@@ -101,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Specification, ::testing::Values(
     SpecCase{"a one-character list", "A", "DI", 2, false, "%?#!A:DI"},
     SpecCase{"plane axes in YZ", "N", "1,2,DI", 3, false, "%?#!N:Y,Z,DI"},
     SpecCase{"plane axes in ZX", "N", "1,2,3", 4, false, "%?#!N:Z,X,Y"},
-    SpecCase{"unknown mnemonics select nothing", "N,Q", "X,QQ,Y", 2, false, "%?#!NQ:X,Y"}),
+    SpecCase{"unknown mnemonics select nothing", "N,Q", "X,QQ,Y", 2, false, "%?#!NQ:X,Y"},
+    SpecCase{"only blanks are trimmed: a tab stays", "N, \tP", "X,\tY ", 2, false, "%?#!N\tP:X"}),
     [](const auto &info) { return std::string("case") + std::to_string(info.index); });
 
 TEST_F(ReportTest, LayoutErrorsEndTheSetUp)
@@ -166,6 +170,48 @@ TEST_F(ReportTest, ARenamedFeatureLeavesTheSequenceCounter)
     r->FinishProcessing(none);
     EXPECT_EQ(appended().value(0), "SF BORE_A");
     EXPECT_EQ(ReadIniString(ini, LastSeqUsedSection, FeatureSequenceKey(CircleCode)), "6");
+}
+
+// The report proposes the name a measurement without report would get, from any stored text,
+// and keeps the count by the same rule.
+struct CounterCase { const char *stored; const char *name; const char *kept; };
+void PrintTo(const CounterCase &c, std::ostream *os) { *os << '"' << c.stored << '"'; }
+class SequenceCounter : public ReportTest, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(SequenceCounter, ProposesTheNameOfTheNamePathAndKeepsItsNumber)
+{
+    const CounterCase &c = GetParam();
+    const QString key = FeatureSequenceKey(CircleCode);
+    WriteIniString(ini, LastSeqUsedSection, key, QString::fromLatin1(c.stored));
+    auto r = report();
+    EXPECT_EQ(r->FeatureName, QString::fromLatin1(c.name));
+    Variant none = Variant::missing();
+    r->FinishProcessing(none);
+    EXPECT_EQ(ReadIniString(ini, LastSeqUsedSection, key), QString::fromLatin1(c.kept));
+    EXPECT_TRUE(messages.messages().empty());
+    WriteIniString(ini, LastSeqUsedSection, key, QString::fromLatin1(c.stored));
+    EXPECT_EQ(NextFeatureName(ini, CircleCode), QString::fromLatin1(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredTexts, SequenceCounter, ::testing::Values(
+    CounterCase{"6", "_CIRC7", "7"},
+    CounterCase{"32767", "_CIRC32768", "32768"},
+    CounterCase{"40000", "_CIRC40001", "40001"},
+    CounterCase{"abc", "_CIRC1", "1"},
+    CounterCase{"12abc", "_CIRC13", "13"},
+    CounterCase{"99999999999999999999", "_CIRC100000000000000000000", "100000000000000000000"}));
+
+// A code the information file keeps no count for is named 1 and leaves the file alone.
+TEST_F(ReportTest, ACodeWithoutASequenceKeyWritesNothing)
+{
+    host.coreData().featureCode = 24;
+    layout(QStringLiteral("N"), QStringLiteral("X"));
+    auto r = report();
+    EXPECT_EQ(r->FeatureName, "1");
+    Variant none = Variant::missing();
+    r->FinishProcessing(none);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_FALSE(QFileInfo::exists(ini));
 }
 
 TEST_F(ReportTest, AutomaticModeTakesTheConesNominalsFromTheLibrary)
@@ -242,9 +288,13 @@ INSTANTIATE_TEST_SUITE_P(Values, DoubleToString, ::testing::Values(
     FormatCase{44.6, 7, u'.', "45."},
     FormatCase{3.2, 1, u',', "3,"}));
 
-TEST_F(ReportTest, WithoutAnInformationFileTheOperatorIsToldAndTheReportGoesOn)
+// A name of blanks only is no file either: nothing may appear under that name.
+class WithoutAnInformationFile : public ReportTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(WithoutAnInformationFile, TheOperatorIsToldAndTheReportGoesOnWithoutWriting)
 {
-    host.setProgramInformationFile(QString());
+    const QString name = QString::fromLatin1(GetParam());
+    host.setProgramInformationFile(name);
     auto r = std::make_shared<Report>();
     EXPECT_TRUE(r->Initialize(0, agent));
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -253,7 +303,17 @@ TEST_F(ReportTest, WithoutAnInformationFileTheOperatorIsToldAndTheReportGoesOn)
     EXPECT_EQ(messages.messages()[0].title, "text 40071 [%0%|%1%]");
     r->InternalSetup();
     EXPECT_EQ(r->FeatureName, MakeFeatureName(CircleCode, 1));
+    r->IncludeValues = false;
+    Variant none = Variant::missing();
+    r->FinishProcessing(none);
+    EXPECT_TRUE(SaveFeatureSettings(agent->state().feature, QStringLiteral("Circle"), HostContext(host.context())));
+    EXPECT_EQ(messages.messages().size(), 1u);
+    if (!name.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(name)) << "a file named by blanks was written";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, WithoutAnInformationFile, ::testing::Values("", "   "));
 
 TEST_F(ReportTest, SaveSettingsWritesTheFourDisplayOptionsAsText)
 {

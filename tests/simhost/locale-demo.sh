@@ -2,11 +2,12 @@
 # Usage: locale-demo.sh HOST FEATURE [OPTION...]
 # Measures FEATURE with quorvane-host's demo on a plain and on a German desktop (a comma as
 # decimal separator) and fails unless both print the same part program and results, byte for byte.
+# Exit status 77 (a skip) where the machine lacks de_DE.UTF-8 (scripts/setup.sh generates it).
 host=$1
 feature=$2
 shift 2
 locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || {
-  echo "the locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)"; exit 1; }
+  echo "the locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)"; exit 77; }
 dir=$(mktemp -d) || exit 2
 trap 'rm -rf "$dir"' EXIT
 LC_ALL=C LANG=C "$host" --demo "$feature" "$@" >"$dir/c.txt" || {

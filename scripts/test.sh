@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the debug build with all tests, then the non-GUI libraries'
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in the de_DE.UTF-8 locale.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,5 +16,7 @@ ctest --preset default -j "$jobs"
 if [ "${QUORVANE_SKIP_ASAN:-0}" != 1 ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  ctest --preset asan -j "$jobs"
+  # On a German desktop (a comma as decimal separator): nothing may depend on the locale, and a
+  # test that needs a particular number setting sets it itself.
+  LC_ALL=de_DE.UTF-8 ctest --preset asan -j "$jobs"
 fi

@@ -77,4 +77,26 @@ PY
     done
   done
 done
+# A German desktop: the number setting de_DE (a comma as decimal separator) on the results grid
+# and on the keypad the host opens, while every command keeps "." (scenarios/german-desktop.json).
+python3 - "$PWD/scenarios/german-desktop.json" "$work/desktop-keypad.json" <<'PY'
+import json, os, sys
+source, target = sys.argv[1:]
+s = json.load(open(source))
+base = os.path.dirname(source)
+s["registryFiles"] = [os.path.normpath(os.path.join(base, f)) for f in s.get("registryFiles", [])]
+s["operator"] = [{"when": {"page": 2}, "do": [{"call": "KeyPad.GetDouble", "args": ["Offset 1", 2.5]}, "cancel"]}]
+json.dump(s, open(target, "w"), indent=1)
+PY
+LC_ALL=de_DE.UTF-8 "$tool" run scenarios/german-desktop.json --window qt --screenshots "$work/desktop" >/dev/null 2>&1 || true
+LC_ALL=de_DE.UTF-8 "$tool" run "$work/desktop-keypad.json" --window qt --screenshots "$work/desktop-keypad" >/dev/null 2>&1 || true
+for shot in "desktop step7 results" "desktop-keypad keypad keypad"; do
+  read -r run step name <<<"$shot"
+  picture=$(ls "$work/$run"/*-"$step".png 2>/dev/null | head -1 || true)
+  if [ -z "$picture" ]; then
+    echo "windows-screenshots: german-desktop showed no $step" >&2
+    continue
+  fi
+  cp "$picture" "$out/de-desktop-$name.png"
+done
 ls "$out"

@@ -1,11 +1,10 @@
 #include "automation/BasicConversions.h"
 
 #include "automation/AutomationError.h"
+#include "automation/NumberFormat.h"
 #include "automation/NumberLocale.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -35,16 +34,7 @@ Int toInteger(double value)
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-std::optional<double> fromAscii(const std::string &text)
-{
-    double result = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
-    if (ec == std::errc::result_out_of_range)
-        return std::nullopt;
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return result;
-}
+std::optional<double> fromAscii(const std::string &text) { return NumberFormat::read(text); }
 
 // "&H" and "&O" literals: up to 16 bits they read as a 16-bit integer, up to 32 bits as a 32-bit
 // one, so "&HFFFF" is -1 as it is in the runtime.
@@ -70,9 +60,7 @@ QString formatGeneral(double value, int digits)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*G", digits, value);
-    return QString::fromLatin1(buffer);
+    return NumberFormat::generalText(value, digits);
 }
 
 } // namespace

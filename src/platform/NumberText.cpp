@@ -2,11 +2,11 @@
 
 #include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
+#include "automation/NumberFormat.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
-#include <cstdio>
 
 namespace quorvane {
 
@@ -74,10 +74,8 @@ Pattern parsePattern(const QString &section)
 // from zero to `decimals` places. Returns the integer digits and the fraction digits.
 std::pair<QString, QString> decimalDigits(double value, int decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    // buffer: d.dddddddddddddde[+-]xx
-    const QString text = QString::fromLatin1(buffer);
+    // d.dddddddddddddde[+-]xx
+    const QString text = QString::fromLatin1(NumberFormat::scientific(std::fabs(value), 14));
     const qsizetype e = text.indexOf(u'e');
     QString mantissa = text.left(e);
     mantissa.remove(u'.');

@@ -1,5 +1,7 @@
 #include "simhost/FitText.h"
 
+#include "automation/NumberFormat.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -40,17 +42,15 @@ double number(std::string_view text, int line)
     const bool plus = !digits.empty() && digits.front() == '+';
     if (plus)
         digits.remove_prefix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || (plus && digits.front() == '-') || ec == std::errc::invalid_argument
-        || end != digits.data() + digits.size()) {
+    NumberFormat::ReadError error = NumberFormat::ReadError::None;
+    const std::optional<double> value = NumberFormat::read(digits, &error);
+    if (digits.empty() || (plus && digits.front() == '-') || error == NumberFormat::ReadError::NotANumber)
         throw PointTextError(line, quoted(text) + " is not a number");
-    }
-    if (ec == std::errc::result_out_of_range)
+    if (error == NumberFormat::ReadError::OutOfRange)
         throw PointTextError(line, quoted(text) + " is out of range");
-    if (!std::isfinite(value))
+    if (!std::isfinite(*value))
         throw PointTextError(line, quoted(text) + " is not a finite number");
-    return value;
+    return *value;
 }
 
 bool isCount(std::string_view text, long long &count)
@@ -70,9 +70,7 @@ void appendNumber(std::string &out, double v)
 {
     if (v == 0)
         v = 0; // no "-0"
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, end);
+    out += NumberFormat::shortest(v);
 }
 
 void appendVector(std::string &out, const Eigen::Ref<const Eigen::VectorXd> &v)

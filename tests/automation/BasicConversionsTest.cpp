@@ -2,6 +2,8 @@
 #include "automation/BasicConversions.h"
 #include "automation/NumberLocale.h"
 
+#include "CommaCLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,7 +81,9 @@ void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.general; }
 class GeneralDecimal : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(GeneralDecimal, ShortestTextOfFifteenDigits)
 {
-    NumberLocale::Scope scope(commaLocale); // the invariant form ignores the locale
+    // The invariant form ignores the agent's number setting and the C library's locale alike.
+    NumberLocale::Scope scope(commaLocale);
+    const testing::CommaCLocale cLocale;
     EXPECT_EQ(generalDecimal(GetParam().value), QString::fromUtf8(GetParam().general));
     EXPECT_EQ(str(GetParam().value), QString::fromUtf8(GetParam().str));
 }

@@ -2,6 +2,7 @@
 #include "RecordLines.h"
 
 #include "automation/ClassRegistry.h"
+#include "automation/NumberLocale.h"
 #include "automation/VariantArray.h"
 #include "featurelib/FeatureLibraryClasses.h"
 #include "featurelib/FeatureLibraryObject.h"
@@ -187,6 +188,7 @@ TEST_F(Library, ARefusedRecordIsAnsweredZeroAndNotAppended)
 
 TEST_F(Library, AnObserverSeesEveryCallWithItsArgumentsAndResult)
 {
+    const NumberLocale::Scope pointDecimal(NumberLocale(u'.', u',')); // the observer writes CStr text
     std::vector<std::string> seen;
     object().setCallObserver([&](const QString &member, InvokeKind kind, std::span<const Variant> args,
                                  const Variant &result) {

@@ -1,6 +1,7 @@
 #include "automation/AutomationError.h"
 #include "automation/BasicConversions.h"
 #include "automation/ClassRegistry.h"
+#include "automation/NumberLocale.h"
 #include "graphics/GraphicsClasses.h"
 #include "graphics/PartGraphic.h"
 #include "graphics/RecordingSurface.h"
@@ -125,6 +126,7 @@ struct RoundCase {
 class OriginRounding : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(OriginRounding, RoundedDownToSingle)
 {
+    const NumberLocale::Scope pointDecimal(NumberLocale(u'.', u',')); // text reads with "." as separator
     Bound b;
     for (const char16_t *name : {u"OriginX", u"OriginY", u"Width", u"Height"}) {
         b.g.put(name, GetParam().value);

@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include "automation/ClassRegistry.h"
+#include "automation/NumberLocale.h"
 #include "automation/VariantArray.h"
 #include "host/ScriptedHost.h"
 #include "interfaces/CoreData.h"
@@ -109,6 +110,7 @@ TEST_F(HostFixture, DelaysFollowAManualClock)
 
 TEST_F(HostFixture, AnswersAreInPlaceWhenTheAgentHearsOfTheCompletion)
 {
+    const NumberLocale::Scope pointDecimal(NumberLocale(u'.', u',')); // the cell is read as CStr text
     host.on("BC INTERNAL").answer(HostAnswer::failed(2).statusText("OFF").cell(5, 0, 12.5).s11(4));
     std::vector<QString> seen;
     agent->onComplete = [&](int32_t) {

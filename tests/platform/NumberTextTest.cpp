@@ -1,6 +1,8 @@
 #include "automation/NumberLocale.h"
 #include "platform/NumberText.h"
 
+#include "CommaCLocale.h"
+
 #include <gtest/gtest.h>
 
 namespace quorvane {
@@ -12,13 +14,15 @@ struct LinearCase {
     const char *expected;
 };
 
-// Every case runs under a "." and a "," locale: command text never depends on the locale.
+// Every case runs under a "." and a "," number setting, with the C library's locale German:
+// command text depends on neither.
 class FormatLinearCases : public ::testing::TestWithParam<std::tuple<LinearCase, bool>> {};
 
 TEST_P(FormatLinearCases, GivesPointDecimalWithoutTrailingZeros)
 {
     const auto &[c, comma] = GetParam();
     NumberLocale::Scope scope(comma ? NumberLocale(u',', u'.') : NumberLocale(u'.', u','));
+    const testing::CommaCLocale cLocale;
     EXPECT_EQ(FormatLinear(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
         << c.value << " " << c.format << (comma ? " (comma locale)" : "");
 }

@@ -1,6 +1,7 @@
 #include "TempRegistry.h"
 
 #include "automation/AutomationError.h"
+#include "automation/NumberLocale.h"
 #include "automation/VariantArray.h"
 #include "platform/Paths.h"
 #include "platform/RegEntry.h"
@@ -193,6 +194,7 @@ TEST_F(ResStringsTest, FormatReplacesLikeReplaceAll)
 
 TEST_F(ResStringsTest, FormatConvertsArgumentsAndSkipsThoseWithoutText)
 {
+    const NumberLocale::Scope pointDecimal(NumberLocale(u'.', u',')); // arguments become CStr text
     EXPECT_EQ(FormatResString(41044, 2.5, true), u"Step 2.5 of True is 2.5");
     EXPECT_EQ(FormatResString(41044, Variant::null(), Variant()), u"Step %0% of  is %0%");
     EXPECT_EQ(FormatResString(41044, Variant(VariantArray{1, 2}), Variant::nothing()), u"Step %0% of %1% is %0%");

@@ -4,6 +4,7 @@
 
 #include "automation/AutomationError.h"
 #include "automation/Bind.h"
+#include "automation/NumberLocale.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/RegEntry.h"
@@ -96,6 +97,8 @@ protected:
     test::TempRegistry registry;
     QString previousProgramDirectory;
     std::shared_ptr<FakeContext> context = std::make_shared<FakeContext>();
+    // Stored text is read as the agent reads numbers, with its number setting: "4.5" is 4.5 here.
+    NumberLocale::Scope pointDecimal{NumberLocale(u'.', u',')};
 };
 
 int32_t errorOf(const std::function<void()> &f)

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libeigen3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  locales dbus systemd xvfb xauth python3-dbus python3-gi
+  locales dbus systemd xvfb xauth openbox python3-dbus python3-gi
 )
 
 missing=()

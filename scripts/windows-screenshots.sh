@@ -27,6 +27,7 @@ shots=(
   "offline-offset-plane step4 offsets"
   "offline-offset-plane message message"
   "keypad keypad keypad"
+  "cone-rows step7 results-12-rows"
 )
 
 for language in 1033:en 1031:de; do
@@ -51,6 +52,14 @@ if os.path.basename(source) == "keypad.json":
     source = os.path.join(os.path.dirname(source), "cell-edit.json")
     s = json.load(open(source))
     s["operator"] = [{"when": {"page": 2}, "do": [{"call": "KeyPad.GetDouble", "args": ["Offset 1", 2.5]}, "cancel"]}]
+elif os.path.basename(source) == "cone-rows.json":
+    # A cone whose report shows twelve rows, more than the results page's nine row pitches.
+    source = os.path.join(os.path.dirname(source), "measured-cone.json")
+    s = json.load(open(source))
+    extra = ["", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Users\\Operator\\InspectionDefaults\\Cone]",
+             '"Rows"="X,Y,Z,DI,RD,AN,I,J,K,PS,FM,RO"']
+    registry = s.get("registry", ["Windows Registry Editor Version 5.00"])
+    s["registry"] = (registry.splitlines() if isinstance(registry, str) else registry) + extra
 else:
     s = json.load(open(source))
 s["language"] = int(lcid)
@@ -99,4 +108,13 @@ for shot in "desktop step7 results" "desktop-keypad keypad keypad"; do
   fi
   cp "$picture" "$out/de-desktop-$name.png"
 done
+# One page on a screen of two device pixels to a pixel: text and artwork drawn at that ratio.
+scaled="$work/scaled"
+QT_SCALE_FACTOR=2 "$tool" run scenarios/cell-edit.json --window qt --screenshots "$scaled" >/dev/null 2>&1 || true
+picture=$(ls "$scaled"/*-step2.png 2>/dev/null | head -1 || true)
+if [ -n "$picture" ]; then
+  cp "$picture" "$out/en-mouse-measure-scale2.png"
+else
+  echo "windows-screenshots: cell-edit at scale factor 2 showed no step2" >&2
+fi
 ls "$out"

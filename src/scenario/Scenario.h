@@ -64,7 +64,8 @@ struct Scenario {
         };
         Kind kind = Kind::Finish;
         double number = 0;                 // axis index, offset, points needed
-        std::optional<bool> flag;          // report box, qualify option (none: toggle)
+        std::optional<bool> flag;          // report box, qualify option (none: toggle); a cell
+                                           // confirmed with Enter rather than left
         QJsonValue source;                 // as the file spells it, for the transcript
         // A host call or put: the member's path from the agent ("Report.FeatureName"), its
         // arguments (indexes for a put) and the value put. A rename: the new name. A cell: the

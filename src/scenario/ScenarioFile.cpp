@@ -340,7 +340,7 @@ Action action(const QJsonValue &v, const QString &field)
         a.target = text(arg, f);
     } else if (key == u"cell") {
         const QJsonObject c = object(arg, f);
-        onlyKnown(c, f, {"row", "col", "value"});
+        onlyKnown(c, f, {"row", "col", "value", "enter"});
         for (const char *k : {"row", "col", "value"})
             if (!c.contains(QLatin1String(k)))
                 fail(member(f, QLatin1String(k)), QStringLiteral("missing"));
@@ -348,6 +348,8 @@ Action action(const QJsonValue &v, const QString &field)
         a.target = text(c.value(QStringLiteral("row")), member(f, QStringLiteral("row")));
         a.column = text(c.value(QStringLiteral("col")), member(f, QStringLiteral("col")));
         a.number = number(c.value(QStringLiteral("value")), member(f, QStringLiteral("value")));
+        if (c.contains(QStringLiteral("enter")))
+            a.flag = boolean(c.value(QStringLiteral("enter")), member(f, QStringLiteral("enter")));
     } else if (key == u"pointsNeeded") {
         a.kind = Action::Kind::PointsNeeded;
         a.number = double(integer(arg, f, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));

@@ -12,7 +12,10 @@ QFont CommandButton::captionFont() const
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    return FontToFit(font(), text(), contents.width() - 4);
+    // The mnemonic's marker is not drawn, so it takes no room ("&&" draws one "&").
+    QString shown = text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    return FontToFit(font(), shown, contents.width() - 4);
 }
 
 void CommandButton::paintEvent(QPaintEvent *)

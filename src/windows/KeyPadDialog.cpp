@@ -24,7 +24,6 @@ KeyPadDialog::KeyPadDialog(KeyPadEntry &entry, const QString &prompt, bool secur
     setModal(true);
     m_prompt = new QLabel(prompt, this);
     m_prompt->setObjectName(QStringLiteral("lblPrompt"));
-    m_prompt->setAccessibleName(QStringLiteral("lblPrompt"));
     m_numberBox = new QWidget(this);
     m_numberBox->setObjectName(QStringLiteral("picNumber"));
     m_numberBox->setAutoFillBackground(true);
@@ -33,7 +32,7 @@ KeyPadDialog::KeyPadDialog(KeyPadEntry &entry, const QString &prompt, bool secur
     m_numberBox->setPalette(white);
     m_number = new QLabel(m_numberBox);
     m_number->setObjectName(QStringLiteral("lblNumber"));
-    m_number->setAccessibleName(QStringLiteral("lblNumber"));
+    m_number->setAccessibleDescription(GetResString(40112));
     m_number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int d = 0; d < 10; ++d) {
         static const char *const names[] = {"cmdZero", "cmdOne", "cmdTwo", "cmdThree", "cmdFour",
@@ -71,10 +70,7 @@ KeyPadDialog::KeyPadDialog(KeyPadEntry &entry, const QString &prompt, bool secur
         accept();
     });
     m_cancel = makeKey(QStringLiteral("cmdCancel"), GetResString(40005));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_entry.cancel();
-        reject();
-    });
+    connect(m_cancel, &QPushButton::clicked, this, &KeyPadDialog::reject);
     m_period->setEnabled(!entry.integerOnly());
     m_sign->setEnabled(!entry.unsignedOnly());
     ApplySystemFont(*this, m_mapping, UserDefaultLcid());
@@ -90,7 +86,11 @@ QPushButton *KeyPadDialog::makeKey(const QString &name, const QString &caption)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setAccessibleName(name == u"cmdPeriod" ? QStringLiteral("Decimal point") : caption);
+    // The keys whose caption is a symbol are named in words.
+    if (name == u"cmdPeriod")
+        button->setAccessibleName(GetResString(40110));
+    else if (name == u"cmdSign")
+        button->setAccessibleName(GetResString(40111));
     button->setAutoDefault(false);
     return button;
 }
@@ -107,9 +107,19 @@ void KeyPadDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void KeyPadDialog::reject()
+{
+    // Every way out but Enter is Cancel: the Cancel key, Escape and the window manager's close
+    // give back the initial value, never what was half typed.
+    m_entry.cancel();
+    QDialog::reject();
+}
+
 void KeyPadDialog::refresh()
 {
     m_number->setText(m_entry.shown(m_secure));
+    // The number is the field's name, so a screen reader announces every change of it.
+    m_number->setAccessibleName(m_number->text().isEmpty() ? GetResString(40112) : m_number->text());
     m_enter->setEnabled(!m_number->text().isEmpty());
 }
 

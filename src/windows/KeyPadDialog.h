@@ -23,6 +23,8 @@ public:
 
     QPushButton *key(const QString &name) const;
 
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

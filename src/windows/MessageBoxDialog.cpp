@@ -4,6 +4,7 @@
 #include "platform/ScreenMetrics.h"
 #include "ui/ScreenRes.h"
 #include "windows/Artwork.h"
+#include "windows/CommandButton.h"
 #include "windows/FormRoutines.h"
 
 #include <QFontMetrics>
@@ -27,6 +28,9 @@ constexpr double IconSize = 510;
 constexpr double TemplateWidth = 1275;
 constexpr double TemplateHeight = 345;
 constexpr double MessageTop = 120;
+// The caption and border of a fixed dialog where the platform draws none (offscreen): the
+// sizes below are the window's outer ones, so they count a frame all the same.
+constexpr double ClassicFrameWidth = 90;
 constexpr double ClassicFrameHeight = 405;
 
 double round(double v) { return std::nearbyint(v); }
@@ -42,12 +46,12 @@ MessageBoxDialog::MessageBoxDialog(QWidget *parent)
     setModal(true);
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("picIcon"));
-    m_icon->setAccessibleName(QStringLiteral("picIcon"));
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMsg"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_mapping.resize(*this, DesignWidth, DesignHeight);
+    m_outer = QSizeF(DesignWidth, DesignHeight);
+    m_mapping.resize(*this, DesignWidth - ClassicFrameWidth, DesignHeight - ClassicFrameHeight);
     m_mapping.place(*m_icon, IconLeft, IconTop, IconSize, IconSize);
 }
 
@@ -66,6 +70,18 @@ std::vector<std::pair<int32_t, int16_t>> MessageBoxDialog::buttonSet(int16_t sty
     }
 }
 
+int16_t MessageBoxDialog::escapeAnswer(int16_t style)
+{
+    // The answer that takes nothing on: Cancel where the style has it, else No, else the first
+    // button (OK alone, Abort of Abort/Retry/Ignore).
+    const auto set = buttonSet(style);
+    for (const int16_t preferred : {int16_t(2), int16_t(7)})
+        for (const auto &button : set)
+            if (button.second == preferred)
+                return preferred;
+    return set.front().second;
+}
+
 QPushButton *MessageBoxDialog::buttonFor(int16_t result) const
 {
     for (QPushButton *button : m_buttons)
@@ -77,7 +93,8 @@ QPushButton *MessageBoxDialog::buttonFor(int16_t result) const
 void MessageBoxDialog::addButton(int32_t textId, int16_t result, bool touch, double width, double height,
                                  double fontSize)
 {
-    auto *button = new QPushButton(GetResString(textId), this);
+    // A caption the language makes longer than the button ("Wiederholen") is set smaller, not cut.
+    auto *button = new CommandButton(GetResString(textId), this);
     const int index = int(m_buttons.size()) + 1;
     button->setObjectName(QStringLiteral("cmdButton%1").arg(index));
     button->setAccessibleName(button->text());
@@ -107,6 +124,7 @@ void MessageBoxDialog::setUp(const QString &text, int16_t style, const QString &
     const double buttonHeight = touch ? scaling.cmdButtonHeight() : TemplateHeight;
     for (const auto &[id, result] : buttonSet(style))
         addButton(id, result, touch, buttonWidth, buttonHeight, scaling.cmdButtonFontSize());
+    m_escapeAnswer = escapeAnswer(style);
     const int count = int(m_buttons.size());
     m_defaultButton = 1;
     if ((style & 0x0300) == 0x100 && count > 1)
@@ -114,12 +132,13 @@ void MessageBoxDialog::setUp(const QString &text, int16_t style, const QString &
     else if ((style & 0x0300) == 0x200 && count > 2)
         m_defaultButton = 3;
     m_buttons[std::size_t(m_defaultButton - 1)]->setDefault(true);
-    static const std::pair<int, const char *> icons[] = {
-        {16, "Critical"}, {32, "Question"}, {48, "Exclamation"}, {64, "Information"}};
+    static const std::tuple<int, const char *, int32_t> icons[] = {
+        {16, "Critical", 40119}, {32, "Question", 40120}, {48, "Exclamation", 40121}, {64, "Information", 40122}};
     m_iconShown = false;
-    for (const auto &[value, key] : icons)
+    for (const auto &[value, key, name] : icons)
         if ((style & 0x00F0) == value) {
-            m_icon->setPixmap(artwork::icon(QString::fromLatin1(key), m_icon->width()));
+            m_icon->setPixmap(artwork::icon(QString::fromLatin1(key), m_icon->width(), m_icon->devicePixelRatioF()));
+            m_icon->setAccessibleName(GetResString(name));
             m_iconShown = true;
         }
     m_icon->setVisible(m_iconShown);
@@ -128,7 +147,8 @@ void MessageBoxDialog::setUp(const QString &text, int16_t style, const QString &
     sizeToText(text, touch, scaling.labelFontSize(), buttonWidth, buttonHeight);
     placeButtons();
     const ScreenMetrics screen = ScreenMetrics::current();
-    move((screen.widthPixels - width()) / 2, (screen.heightPixels - height()) / 2);
+    move((screen.widthPixels - m_mapping.toPixelsX(m_outer.width())) / 2,
+         (screen.heightPixels - m_mapping.toPixelsY(m_outer.height())) / 2);
 }
 
 void MessageBoxDialog::sizeToText(const QString &text, bool touch, double labelFontSize, double buttonWidth,
@@ -155,11 +175,7 @@ void MessageBoxDialog::sizeToText(const QString &text, bool touch, double labelF
         w = minWidth - 300;
     if (left + w + 150 > maxWidth)
         w = maxWidth - iconRight - 300;
-    // The layout rules measure the outer window, caption and border included, while the
-    // controls sit in the inner area; where the platform draws no frame (offscreen) the classic
-    // caption and border height stands in, so the buttons keep their distance from the text.
-    const double decoration = std::max(m_mapping.toTwipsY(frameGeometry().height() - height()), ClassicFrameHeight);
-    const double frame = round(decoration + top0);
+    const double frame = round(frameTwips().height() + top0);
     const int wrapPixels = std::max(1, int(w) / int(round(tx)));
     const QRect wrapped =
         QFontMetrics(font).boundingRect(QRect(0, 0, wrapPixels, 100000), Qt::TextWordWrap | Qt::AlignLeft, text);
@@ -167,7 +183,7 @@ void MessageBoxDialog::sizeToText(const QString &text, bool touch, double labelF
     double space = round(buttonHeight + 300);
     if (h + space < 1080)
         space = 1080;
-    m_mapping.resize(*this, iconRight + w + 300, h + space);
+    m_outer = QSizeF(iconRight + w + 300, h + space);
     m_mapping.place(*m_message, left, top0, w, h);
     if (m_iconShown)
         m_mapping.move(*m_icon, IconLeft, std::max(top0, round((h - IconSize) / 2 - top0)));
@@ -179,14 +195,27 @@ void MessageBoxDialog::placeButtons()
     const double bw = m_mapping.width(first);
     const double bh = m_mapping.height(first);
     const double step = round(bw + 150);
-    const double x = round(m_mapping.width(*this) - bw - 150);
-    const double y = round(m_mapping.height(*this) - bh - 450);
+    const double x = round(m_outer.width() - bw - 150);
+    const double y = round(m_outer.height() - bh - 450);
     m_mapping.move(first, x, y);
-    m_mapping.resize(*this, m_mapping.width(*this), y + bh + 600);
+    m_outer.setHeight(y + bh + 600);
     const int count = int(m_buttons.size());
     for (int i = 1; i <= count; ++i)
         m_mapping.move(*m_buttons[std::size_t(i - 1)], x - (count - i) * step, y);
+    // The controls sit in the client area, whose size is the outer size less the frame.
+    const QSizeF frame = frameTwips();
+    m_mapping.resize(*this, m_outer.width() - frame.width(), m_outer.height() - frame.height());
     setFixedSize(size());
+}
+
+QSizeF MessageBoxDialog::frameTwips() const
+{
+    // The layout measures the outer window, caption and border included, while the controls sit
+    // in the client area. A frame the window manager has drawn is known once shown; before that,
+    // and where there is none (offscreen), the classic one stands in.
+    const QRect outer = frameGeometry();
+    return QSizeF(std::max(m_mapping.toTwipsX(outer.width() - width()), ClassicFrameWidth),
+                  std::max(m_mapping.toTwipsY(outer.height() - height()), ClassicFrameHeight));
 }
 
 int16_t MessageBoxDialog::Initialize(const QString &text, int16_t style, const QString &title, bool touch)
@@ -194,6 +223,16 @@ int16_t MessageBoxDialog::Initialize(const QString &text, int16_t style, const Q
     setUp(text, style, title, touch);
     exec();
     return m_returnCode;
+}
+
+void MessageBoxDialog::reject()
+{
+    // A close from outside the buttons (the window manager's close) is the escape answer: a box
+    // must never come back with a result that is none of its buttons.
+    if (QPushButton *button = buttonFor(m_escapeAnswer))
+        button->click();
+    else
+        QDialog::reject();
 }
 
 void MessageBoxDialog::keyPressEvent(QKeyEvent *event)

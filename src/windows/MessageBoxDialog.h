@@ -3,6 +3,7 @@
 #include "windows/TwipsMapping.h"
 
 #include <QDialog>
+#include <QSizeF>
 
 #include <vector>
 
@@ -34,9 +35,17 @@ public:
     const TwipsMapping &mapping() const { return m_mapping; }
     QLabel *messageLabel() const { return m_message; }
     QLabel *iconLabel() const { return m_icon; }
+    // The window's caption and border around the client area, in twips.
+    QSizeF frameTwips() const;
+    // The window's outer size in twips, frame included, as the layout gives it.
+    QSizeF outerTwips() const { return m_outer; }
 
     // The buttons of a style's button field, in the order shown, as (text id, result).
     static std::vector<std::pair<int32_t, int16_t>> buttonSet(int16_t style);
+    // The result of a style's box closed other than by a button.
+    static int16_t escapeAnswer(int16_t style);
+
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -55,6 +64,8 @@ private:
     int m_defaultButton = 1;
     bool m_iconShown = false;
     int16_t m_returnCode = 0;
+    int16_t m_escapeAnswer = 1;
+    QSizeF m_outer;
 };
 
 } // namespace quorvane

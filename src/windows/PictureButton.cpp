@@ -9,13 +9,12 @@ namespace quorvane {
 PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setCheckable(true);
 }
 
 void PictureButton::setOptionOn(bool on)
 {
-    if (m_optionOn == on)
-        return;
-    m_optionOn = on;
+    setChecked(on);
     update();
 }
 
@@ -54,7 +53,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     }
 
     const int shift = sunk ? 1 : 0;
-    const QPixmap icon = artwork::icon(m_optionOn ? QStringLiteral("Check") : QStringLiteral("Default"), m_iconPixels);
+    const QPixmap icon = artwork::icon(optionOn() ? QStringLiteral("Check") : QStringLiteral("Default"), m_iconPixels, devicePixelRatioF());
     const int iconX = 2 + shift;
     const int iconY = (height() - m_iconPixels) / 2 + shift;
     if (!text().isEmpty()) {

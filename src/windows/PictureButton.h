@@ -17,20 +17,22 @@ class PictureButton : public QAbstractButton {
 public:
     explicit PictureButton(QWidget *parent = nullptr);
 
-    // Whether the option the button stands for is on (sunk look and check icon).
+    // Whether the option the button stands for is on (sunk look and check icon). The button is
+    // checkable and checked exactly while its option is on, so that a screen reader tells the
+    // state; only the owner's rule changes it, never the click itself.
     void setOptionOn(bool on);
-    bool optionOn() const { return m_optionOn; }
+    bool optionOn() const { return isChecked(); }
     // The icon's size in pixels (the icons are square).
     void setIconPixels(int pixels);
     int iconPixels() const { return m_iconPixels; }
 
-    bool looksSunk() const { return m_optionOn || isDown(); }
+    bool looksSunk() const { return optionOn() || isDown(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override {}
 
 private:
-    bool m_optionOn = false;
     int m_iconPixels = 16;
 };
 

@@ -36,12 +36,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,11 +65,14 @@ constexpr double BannerTop = 135;
 
 QString text(int32_t id) { return GetResString(id); }
 
-// A picture drawn for the label's size, drawn again only when that size changes.
-void setPicture(QLabel &label, QPixmap (*draw)(QSize))
+// A picture drawn for the label's size on its screen, drawn again only when that size or the
+// screen's pixel ratio changes.
+void setPicture(QLabel &label, QPixmap (*draw)(QSize, qreal))
 {
-    if (label.pixmap().size() != label.size())
-        label.setPixmap(draw(label.size()));
+    const QPixmap shown = label.pixmap();
+    const qreal ratio = label.devicePixelRatioF();
+    if (shown.deviceIndependentSize().toSize() != label.size() || shown.devicePixelRatio() != ratio)
+        label.setPixmap(draw(label.size(), ratio));
 }
 
 int16_t nearest16(double v) { return int16_t(std::nearbyint(v)); }
@@ -79,6 +85,26 @@ bool toleranceOnlyRow(const QString &mnemonic)
                                   QStringLiteral("RO")};
     return rows.contains(mnemonic);
 }
+
+// Gives each button a mnemonic: the first letter of its caption that no button before it has
+// taken, so the main buttons have one in every language.
+void assignMnemonics(std::initializer_list<QAbstractButton *> buttons)
+{
+    QString taken;
+    for (QAbstractButton *button : buttons) {
+        QString caption = button->text().remove(u'&');
+        for (qsizetype i = 0; i < caption.size(); ++i)
+            if (caption[i].isLetter() && !taken.contains(caption[i].toLower())) {
+                taken += caption[i].toLower();
+                caption.insert(i, u'&');
+                break;
+            }
+        if (caption != button->text())
+            button->setText(caption);
+    }
+}
+
+bool isEnterKey(const QKeyEvent &event) { return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter; }
 
 bool leavesForAnotherWindow(const QFocusEvent &event)
 {
@@ -113,7 +139,7 @@ QtWizardWindow::QtWizardWindow() : QWidget(nullptr, Qt::Window | Qt::CustomizeWi
 {
     setObjectName(QStringLiteral("frmMeasure"));
     setWindowTitle(QStringLiteral("[Measure Feature Wizard]"));
-    setWindowIcon(QIcon(artwork::windowIcon(32)));
+    setWindowIcon(artwork::windowIcon());
     m_mapping = TwipsMapping::of(ScreenMetrics::current());
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -136,8 +162,11 @@ void QtWizardWindow::guarded(const char *where, const std::function<void()> &han
 QLabel *QtWizardWindow::makeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
     // A label's caption is its accessible name, so it reads in the language of the string tables.
+    // Its text starts at the top of its box: a box is sized for the longest text it may hold,
+    // and a short one centred in it would sit lower than the layout expects.
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
@@ -151,7 +180,6 @@ QPushButton *QtWizardWindow::makeButton(QWidget *parent, const QString &name, co
 void QtWizardWindow::createControls()
 {
     m_banner = makeLabel(this, QStringLiteral("picWizard"), {});
-    m_banner->setAccessibleName(m_banner->objectName());
     m_banner->setAutoFillBackground(true);
     QPalette bannerPalette = m_banner->palette();
     bannerPalette.setColor(QPalette::Window, Teal);
@@ -169,7 +197,6 @@ void QtWizardWindow::createControls()
     for (int i = 0; i < 5; ++i) {
         auto *page = new PaintBox(this);
         page->setObjectName(QStringLiteral("picAgent%1").arg(i));
-        page->setAccessibleName(page->objectName());
         page->setFocusPolicy(Qt::ClickFocus);
         page->installEventFilter(this);
         m_pages[std::size_t(i)] = page;
@@ -183,7 +210,6 @@ void QtWizardWindow::createControls()
     QWidget *measure = m_pages[MeasurePage];
     m_draw = new PartDrawing(m_mapping, measure);
     m_draw->setObjectName(QStringLiteral("picDraw"));
-    m_draw->setAccessibleName(QStringLiteral("picDraw"));
     m_draw->installEventFilter(this);
     m_featureHelp = makeLabel(m_draw, QStringLiteral("lblFeatureHelp"), QStringLiteral("[Feature help]"));
     m_featureHelp->setWordWrap(true);
@@ -233,7 +259,6 @@ void QtWizardWindow::createControls()
     QWidget *resultsPage = m_pages[ResultsPage];
     m_graph = new PaintBox(resultsPage);
     m_graph->setObjectName(QStringLiteral("picGraph"));
-    m_graph->setAccessibleName(QStringLiteral("picGraph"));
     m_graph->setPainter([this](QPainter &p) { paintResultGraph(p); });
     m_includeReport = new QCheckBox(QStringLiteral("[Include Report]"), resultsPage);
     m_includeReport->setObjectName(QStringLiteral("chkReport"));
@@ -250,12 +275,9 @@ void QtWizardWindow::createControls()
     m_offline[0] = makeLabel(axis, QStringLiteral("lblOffline0"), QStringLiteral("[Offline Measure]"));
     for (int i = 0; i < 2; ++i) {
         m_probeComp[std::size_t(i)] = makeLabel(axis, QStringLiteral("imgProbeComp%1").arg(i), {});
-        m_probeComp[std::size_t(i)]->setAccessibleName(m_probeComp[std::size_t(i)]->objectName());
-        m_probeComp[std::size_t(i)]->setScaledContents(true);
         m_probeComp[std::size_t(i)]->hide();
     }
     m_workingPlane = makeLabel(axis, QStringLiteral("picWorkingPlane"), {});
-    m_workingPlane->setAccessibleName(m_workingPlane->objectName());
     m_workingPlane->hide();
     auto *first = new PictureButton(axis);
     first->setObjectName(QStringLiteral("picButton0"));
@@ -271,7 +293,7 @@ void QtWizardWindow::createControls()
         QFont font(QStringLiteral("Arial"));
         font.setBold(true);
         label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
         setTextColour(*label, Qt::red);
     }
@@ -280,7 +302,6 @@ void QtWizardWindow::createControls()
     m_headings[4]->setText(QStringLiteral("[Press <Record> on the RCU to add drive moves to the part program. "
                                           "Press <Offline> or <Rtn to Screen> to proceed.]"));
     m_probeComp[2] = makeLabel(m_pages[RemotePage], QStringLiteral("imgProbeComp2"), {});
-    m_probeComp[2]->setAccessibleName(m_probeComp[2]->objectName());
 
     // The toolbar.
     m_toolbar = new PaintBox(this);
@@ -342,10 +363,7 @@ void QtWizardWindow::ensureLoaded()
     title.setItalic(true);
     m_pageTitle->setFont(title);
     SetButtons();
-    const ScreenMetrics screen = ScreenMetrics::current();
-    // Maximized: the whole screen, centred.
-    setFixedSize(screen.widthPixels, screen.heightPixels);
-    move(0, 0);
+    fitFrameToScreen();
     m_captionsPending = true;
     m_pageTextPending.fill(true);
     m_pageTitle->hide();
@@ -357,6 +375,45 @@ void QtWizardWindow::ensureLoaded()
 }
 
 void QtWizardWindow::Load() { ensureLoaded(); }
+
+void QtWizardWindow::fitFrameToScreen()
+{
+    // The window fills the screen, and the screen's size is the window's outer size, frame
+    // included: on a desktop its title bar, border, panels and task bars all lie inside the
+    // screen's available area, so Finish, Cancel and Help at the bottom are never cut off. A
+    // screen the scaling rules are given that is not this display (a test's, a scenario's) is
+    // filled as it is.
+    const ScreenMetrics metrics = ScreenMetrics::current();
+    QRect outer(0, 0, metrics.widthPixels, metrics.heightPixels);
+    // Off screen nothing is drawn around a window (the platform's margins are notional) and
+    // there is no desktop to share: the window is the scaling's screen as it is.
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform != u"offscreen" && platform != u"minimal";
+    if (const QScreen *display = screen(); desktop && display && display->geometry().size() == outer.size())
+        outer = display->availableGeometry();
+    // The window manager's frame is known once it has taken the window; until then none is
+    // counted, and the window is fitted again when it moves into its frame.
+    const QMargins frame = desktop && windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize client = outer.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    if (size() != client || minimumSize() != client || maximumSize() != client)
+        setFixedSize(client);
+    // A window's position is its frame's.
+    if (pos() != outer.topLeft())
+        move(outer.topLeft());
+}
+
+void QtWizardWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitFrameToScreen();
+}
+
+void QtWizardWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_loaded && isVisible())
+        fitFrameToScreen();
+}
 
 int16_t QtWizardWindow::graphicTypeOf(const QString &keyword)
 {
@@ -408,12 +465,21 @@ bool QtWizardWindow::Initialize(const std::shared_ptr<Agent> &agent, const QStri
         m_repeat->setText(text(40012));
         m_extra[0]->setAccessibleName(text(41010));
         m_extra[1]->setAccessibleName(text(41009));
+        // The pictures are named in the run's language, never by their design names.
+        m_banner->setAccessibleName(text(40115));
+        m_draw->setAccessibleName(text(40113));
+        m_graph->setAccessibleName(text(40114));
+        m_probeComp[0]->setAccessibleName(text(40116));
+        m_probeComp[1]->setAccessibleName(text(40116));
+        m_probeComp[2]->setAccessibleName(text(40117));
+        m_workingPlane->setAccessibleName(text(40118));
         m_captionsPending = false;
     }
+    assignMnemonics({m_finish, m_cancel, m_help, m_repeat, m_delete});
     SetButtons();
     layoutFrame();
     m_needed->setText(QString::number(agent->state().feature.pointsNeeded));
-    m_taken->setText(QString::number(agent->state().feature.pointsTaken));
+    setTakenText(agent->state().feature.pointsTaken);
     m_timer->start(1);
     return true;
 }
@@ -470,9 +536,11 @@ void QtWizardWindow::closeEvent(QCloseEvent *event)
 
 void QtWizardWindow::keyPressEvent(QKeyEvent *event)
 {
-    // Keys no control took: Esc is Cancel, F1 Help, Enter Finish while it is the enabled
-    // default button.
-    const auto press = [](QPushButton *button) {
+    // Keys no control took: Esc is Cancel, F1 Help. Enter presses the button that has the focus
+    // (a push button or an axis or DCC button passes Enter on unused), as in any dialog; only
+    // from a control with no use for Enter does it press Finish, while that is the enabled
+    // default button. Finishing from Cancel would hand over a feature the operator meant to drop.
+    const auto press = [](QAbstractButton *button) {
         if (button->isVisible() && button->isEnabled())
             button->click();
     };
@@ -480,10 +548,14 @@ void QtWizardWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape: press(m_cancel); return;
     case Qt::Key_F1: press(m_help); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_finish->isDefault())
+    case Qt::Key_Enter: {
+        QWidget *focus = focusWidget();
+        if (qobject_cast<QPushButton *>(focus) || qobject_cast<PictureButton *>(focus))
+            press(static_cast<QAbstractButton *>(focus));
+        else if (m_finish->isDefault())
             press(m_finish);
         return;
+    }
     default: QWidget::keyPressEvent(event);
     }
 }
@@ -518,15 +590,30 @@ bool QtWizardWindow::eventFilter(QObject *watched, QEvent *event)
             continue;
         QLineEdit *cell = m_cells[k];
         switch (event->type()) {
-        case QEvent::KeyPress: return cellKeyDown(*static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress:
+            if (isEnterKey(*static_cast<QKeyEvent *>(event))) {
+                // Enter commits the cell and stays on the page: the operator confirms what was
+                // typed, and a cell the default button took along would be lost.
+                guarded("result cell", [&] { commitCell(int(k)); });
+                m_cellCommittedByEnter = cell;
+                return true;
+            }
+            return cellKeyDown(*static_cast<QKeyEvent *>(event));
         case QEvent::KeyRelease: return cellKeyUp(int(k), *static_cast<QKeyEvent *>(event));
-        case QEvent::FocusIn: QTimer::singleShot(0, cell, [cell] { SelectText(*cell, true); }); break;
+        case QEvent::FocusIn:
+            m_cellCommittedByEnter = nullptr;
+            QTimer::singleShot(0, cell, [cell] { SelectText(*cell, true); });
+            break;
         case QEvent::FocusOut:
             // The operator leaves the cell for another control of the window. A message box or
             // the keypad coming up, or another program taking the screen, leaves the focus where
-            // it is: the cell is still being edited and commits when it is really left.
-            if (!leavesForAnotherWindow(*static_cast<QFocusEvent *>(event)))
-                guarded("result cell", [&] { commitCell(int(k)); });
+            // it is: the cell is still being edited and commits when it is really left. A cell
+            // Enter has committed, unchanged since, is not committed twice.
+            if (!leavesForAnotherWindow(*static_cast<QFocusEvent *>(event))) {
+                if (m_cellCommittedByEnter != cell)
+                    guarded("result cell", [&] { commitCell(int(k)); });
+                m_cellCommittedByEnter = nullptr;
+            }
             break;
         case QEvent::MouseButtonRelease:
             if (m_touchScreenMode && cell->focusPolicy() != Qt::NoFocus && !cell->isReadOnly())
@@ -690,6 +777,7 @@ void QtWizardWindow::PageLoad(int16_t step)
     }
     LoadPageText(m_currentPage);
     setWhatsThis(QString::number(m_helpContext));
+    describePage();
     layoutFrame();
     m_pageTitle->show();
     QWidget *page = m_pages[std::size_t(m_currentPage)];
@@ -793,7 +881,18 @@ void QtWizardWindow::SetPageButtons(int16_t page)
     m_finish->setEnabled(finishEnabled);
     if (finishEnabled)
         m_finish->setDefault(true);
+    assignMnemonics({m_finish, m_cancel, m_help, m_repeat, m_delete});
     ToolbarResize();
+}
+
+void QtWizardWindow::describePage()
+{
+    // A page reads as its title, and tells what it asks for by its heading; the graphic by the
+    // feature's help text where it has one.
+    QWidget &page = *m_pages[std::size_t(m_currentPage)];
+    page.setAccessibleName(m_pageTitle->text());
+    page.setAccessibleDescription(m_headings[std::size_t(m_currentPage)]->text());
+    m_draw->setAccessibleDescription(m_featureHelp->isVisibleTo(m_draw) ? m_featureHelp->text() : QString());
 }
 
 void QtWizardWindow::showHelp()
@@ -885,6 +984,7 @@ void QtWizardWindow::InitComplete()
     if (a.TeachMode() && !a.state().MeasureOnly)
         heading = a.state().TeachNonQualify ? 41061 : 41046;
     m_headings[0]->setText(text(heading));
+    describePage();
     if (m_draw->hasGraphic())
         m_draw->graphic().setSelectedPoint(Variant(m_selectedPoint));
     m_cancel->setEnabled(true);
@@ -894,9 +994,16 @@ void QtWizardWindow::InitComplete()
     }
 }
 
+void QtWizardWindow::setTakenText(int32_t taken)
+{
+    // The counter reads as what it counts, not as a bare number.
+    m_taken->setText(QString::number(taken));
+    m_taken->setAccessibleName(text(41005) + QStringLiteral(": ") + m_taken->text());
+}
+
 void QtWizardWindow::showTaken(int32_t taken)
 {
-    m_taken->setText(QString::number(taken));
+    setTakenText(taken);
     m_delete->setEnabled(taken > 0);
     if (taken > 0)
         m_dcc->setEnabled(false);
@@ -1057,10 +1164,9 @@ void QtWizardWindow::layoutMeasurePage()
     const double W = m_mapping.width(page);
     const double H = m_mapping.height(page);
     const double headingH = m_mapping.height(*m_headings[0]);
-    const double tx = m_mapping.twipsPerPixelX();
     const double DW = W * 7 / 8;
     const double DH = H * 2 / 3;
-    m_mapping.place(*m_draw, (W - DW) / 2, (H - DH - headingH) / 2 + headingH / 2 + 0 * tx, DW, DH);
+    m_mapping.place(*m_draw, (W - DW) / 2, (H - DH - headingH) / 2, DW, DH);
     const double bw = m_scaling->cmdButtonWidth();
     const double bh = m_scaling->cmdButtonHeight();
     m_mapping.place(*m_delete, W - bw - 450, H - bh - 45, bw, bh);
@@ -1155,6 +1261,7 @@ void QtWizardWindow::buildResultGrid()
 {
     // The previous report's cells go (the page owns them): the grid shows exactly the rows of
     // this report.
+    m_cellCommittedByEnter = nullptr;
     qDeleteAll(m_cells);
     qDeleteAll(m_rowTitles);
     qDeleteAll(m_columnTitles);
@@ -1180,7 +1287,9 @@ void QtWizardWindow::buildResultGrid()
             cell->setObjectName(QStringLiteral("txtData%1").arg(k));
             new NumericKeyFilter(*cell, true, true);
             cell->installEventFilter(this);
-            connect(cell, &QLineEdit::textEdited, this, [this, k] {
+            connect(cell, &QLineEdit::textEdited, this, [this, k, cell] {
+                if (m_cellCommittedByEnter == cell)
+                    m_cellCommittedByEnter = nullptr;
                 if (m_touchScreenMode)
                     guarded("result cell", [&] { commitCell(k); });
             });
@@ -1198,10 +1307,12 @@ void QtWizardWindow::layoutResultGrid()
     const double W = m_mapping.width(page);
     const double cw = std::floor(W / 7);
     const double top0 = 2 * m_mapping.height(*m_headings[1]);
-    const double rp = std::floor((m_mapping.top(*m_graph) - top0) / 9);
-    const double cellH = rp * 7 / 8;
-    const int16_t fontSize = m_scaling->cmdButtonFontSize();
     const std::size_t n = m_rowTitles.size();
+    // The space between the heading and the graphic holds nine rows; a report with more rows
+    // gets a smaller pitch, so every row stays reachable and none runs over the graphic.
+    const double rp = std::floor((m_mapping.top(*m_graph) - top0) / double(std::max<std::size_t>(n, 9)));
+    const double cellH = rp * 7 / 8;
+    const double fontSize = m_scaling->cmdButtonFontSize() * std::min(1.0, 9.0 / double(std::max<std::size_t>(n, 1)));
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < 6; ++j) {
             QLineEdit &cell = *m_cells[6 * i + j];
@@ -1477,8 +1588,8 @@ void QtWizardWindow::paintAxisPage(QPainter &p)
     const PictureButton &first = *m_axisButtons[0];
     const PictureButton &second = *m_axisButtons[1];
     const int y = first.y() - size - m_mapping.toPixelsY(120);
-    p.drawPixmap(first.x() + (second.width() - size) / 2, y, artwork::icon(QStringLiteral("Internal"), size));
-    p.drawPixmap(second.x() + (second.width() - size) / 2, y, artwork::icon(QStringLiteral("External"), size));
+    p.drawPixmap(first.x() + (second.width() - size) / 2, y, artwork::icon(QStringLiteral("Internal"), size, devicePixelRatioF()));
+    p.drawPixmap(second.x() + (second.width() - size) / 2, y, artwork::icon(QStringLiteral("External"), size, devicePixelRatioF()));
 }
 
 void QtWizardWindow::layoutAxisPage()

@@ -97,6 +97,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -104,6 +106,7 @@ private:
     void createControls();
     void ensureScaling();
     void ensureLoaded();
+    void fitFrameToScreen();
     QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text);
     QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text);
     void guarded(const char *where, const std::function<void()> &handler);
@@ -121,10 +124,12 @@ private:
     void layoutOffsetsPage();
     void layoutRemotePage();
     void showHelp();
+    void describePage();
 
     // Measure page.
     void prepareMeasurePage();
     void showTaken(int32_t taken);
+    void setTakenText(int32_t taken);
     void neededChanged();
     void dccClicked();
     void attachDcc(QWidget *page, bool enabled);
@@ -180,6 +185,8 @@ private:
     bool m_fillingGrid = false;
     int m_workingPicture = 1;
     int32_t m_dataAddress = 0;
+    // The result cell Enter committed, until it is edited again or left.
+    QLineEdit *m_cellCommittedByEnter = nullptr;
 
     // The frame.
     QLabel *m_banner = nullptr;

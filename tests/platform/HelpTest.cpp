@@ -127,19 +127,29 @@ TEST(DesktopHelp, DoesNothingWithoutADesktopSession)
 
 // ---- the shipped help -------------------------------------------------------------------
 
-TEST(ShippedHelp, HasATopicForEveryWizardPage)
+// Every language ships the same pages: one topic per wizard page in the HTML help and in the
+// text help, in the language's own words.
+TEST(ShippedHelp, HasATopicForEveryWizardPageInEveryLanguage)
 {
-    QFile html(ShippedHelp + QStringLiteral("/HalvoENU.html"));
-    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-    const QByteArray page = html.readAll();
-    for (int context = 30041; context <= 30044; ++context) {
-        EXPECT_TRUE(page.contains("id=\"" + QByteArray::number(context) + "\"")) << context;
-        const auto topic = TextHelpTopic(ShippedHelp + QStringLiteral("/HalvoENU.txt"), context);
-        ASSERT_TRUE(topic.has_value()) << context;
-        EXPECT_GT(topic->size(), 100) << context;
-        EXPECT_FALSE(topic->contains(u'@'));
+    const std::pair<const char *, const char *> languages[] = {{"ENU", "Measuring the feature"},
+                                                               {"DEU", "Element messen"}};
+    for (const auto &[code, measureTitle] : languages) {
+        const QString stem = ShippedHelp + QStringLiteral("/Halvo") + QLatin1String(code);
+        QFile html(stem + QStringLiteral(".html"));
+        ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << code;
+        const QByteArray page = html.readAll();
+        EXPECT_TRUE(page.contains(measureTitle)) << code;
+        for (int context = 30041; context <= 30044; ++context) {
+            EXPECT_TRUE(page.contains("id=\"" + QByteArray::number(context) + "\"")) << code << ' ' << context;
+            const auto topic = TextHelpTopic(stem + QStringLiteral(".txt"), context);
+            ASSERT_TRUE(topic.has_value()) << code << ' ' << context;
+            EXPECT_GT(topic->size(), 100) << code << ' ' << context;
+            EXPECT_FALSE(topic->contains(u'@')) << code << ' ' << context;
+        }
+        EXPECT_TRUE(TextHelpTopic(stem + QStringLiteral(".txt"), 30042)->startsWith(QString::fromUtf8(measureTitle)))
+            << code;
+        EXPECT_FALSE(TextHelpTopic(stem + QStringLiteral(".txt"), 30045).has_value()) << code;
     }
-    EXPECT_FALSE(TextHelpTopic(ShippedHelp + QStringLiteral("/HalvoENU.txt"), 30045).has_value());
 }
 
 TEST(TextHelp, TopicRunsToTheNextOne)

@@ -6,11 +6,17 @@
 #include "platform/ResStrings.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/Paths.h"
+#include "windows/CommandButton.h"
 #include "windows/DialogMessageBox.h"
 
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -87,21 +93,68 @@ TEST_F(MessageBox, EscapeIsCancelOnlyWhenThereIsOne)
     EXPECT_TRUE(yesNo.isVisible());
 }
 
+// The window manager's close answers what Escape would where there is a Cancel button, and
+// otherwise the answer that takes nothing on: No, OK alone, Abort; never 0, which is no button.
+TEST_F(MessageBox, WindowManagerCloseIsTheEscapeAnswer)
+{
+    const std::pair<int16_t, int16_t> cases[] = {{0, 1},  {1, 2},  {2, 3},  {3, 2},   {4, 7},
+                                                 {5, 2},  {17, 2}, {36, 7}, {64, 1}, {0x203, 2}};
+    for (const auto &[style, answer] : cases) {
+        DialogMessageBox service;
+        service.onShown = [](MessageBoxDialog &dialog, const MessageBoxService::Message &) {
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QApplication::sendEvent(&dialog, &close);
+        };
+        EXPECT_EQ(service.show({QStringLiteral("Go on?"), style, QStringLiteral("T"), false}), answer) << style;
+    }
+}
+
 TEST_F(MessageBox, SizesToItsText)
 {
     // A short text still gets the minimum width; a long one wraps inside screen width - 3000.
     MessageBoxDialog shortText;
     shortText.setUp(QStringLiteral("Hi"), 0, QStringLiteral("T"), false);
-    EXPECT_GE(shortText.mapping().width(shortText), 3700);
+    EXPECT_GE(shortText.outerTwips().width(), 3700);
     MessageBoxDialog longText;
     longText.setUp(QString(400, u'x').replace(QStringLiteral("xxxxxxxxx"), QStringLiteral("xxxxxxxx ")), 16,
                    QStringLiteral("T"), false);
     EXPECT_LE(longText.mapping().width(longText), 1024 * 15 - 3000);
     EXPECT_GT(longText.messageLabel()->height(), 2 * longText.messageLabel()->fontMetrics().height());
-    // The buttons keep 600 twips below them.
-    const QPushButton &button = *longText.buttons().front();
-    EXPECT_NEAR(longText.mapping().height(longText) - (longText.mapping().top(button) + longText.mapping().height(button)),
-                600, 15);
+    // The sizes are the outer ones, frame included: 600 twips below the buttons and 150 right of
+    // them down to the window's outer edge, the client area being the outer size less the frame.
+    const TwipsMapping &m = longText.mapping();
+    const QSizeF frame = longText.frameTwips();
+    EXPECT_GT(frame.height(), 0);
+    EXPECT_NEAR(m.width(longText) + frame.width(), longText.outerTwips().width(), 15);
+    EXPECT_NEAR(m.height(longText) + frame.height(), longText.outerTwips().height(), 15);
+    const QPushButton &button = *longText.buttons().back();
+    EXPECT_NEAR(m.height(longText) + frame.height() - (m.top(button) + m.height(button)), 600, 15);
+    EXPECT_NEAR(m.width(longText) + frame.width() - (m.left(button) + m.width(button)), 150, 15);
+}
+
+// German captions longer than their button ("Wiederholen", "Abbrechen" on a touch screen) are
+// drawn in a smaller size that fits, never cut.
+TEST_F(MessageBox, GermanCaptionsFitTheirButtons)
+{
+    SetResLanguage(1031);
+    for (const int width : {800, 1024}) {
+        const ScreenMetrics::Scope narrow{ScreenMetrics{width, width * 3 / 4, 15, 15}};
+        for (const int16_t style : {2, 3, 5}) {
+            MessageBoxDialog dialog;
+            dialog.setUp(QStringLiteral("Text"), style, QStringLiteral("T"), true);
+            for (QPushButton *button : dialog.buttons()) {
+                const auto *command = qobject_cast<CommandButton *>(button);
+                ASSERT_TRUE(command) << qPrintable(button->text());
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+                EXPECT_LE(QFontMetrics(command->captionFont()).horizontalAdvance(button->text()), contents.width())
+                    << width << ' ' << style << ' ' << qPrintable(button->text());
+            }
+        }
+    }
 }
 
 TEST_F(MessageBox, TouchSizesOnlyWithTheTouchFlag)

@@ -8,6 +8,7 @@
 #include "ui/ScreenRes.h"
 #include "windows/PartDrawing.h"
 #include "windows/PictureButton.h"
+#include "WizardRuns.h"
 #include "wizard/Agent.h"
 
 #include <QAccessible>
@@ -55,25 +56,6 @@ struct PageView {
     bool repeatVisible = false;
     QString title;
 };
-
-// Plays a shipped scenario on the real window at a screen width, with touch mode on or off, and
-// hands the window to `look` at every page.
-void play(const QString &name, int width, bool touch, const std::function<void(QtWizardWindow &, int16_t)> &look)
-{
-    Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/") + name + QStringLiteral(".json"));
-    scenario.registry += QStringLiteral("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Orlenda\\Settings]\n\"Touchscreen\"=\"%1\"\n")
-                             .arg(touch ? QStringLiteral("true") : QStringLiteral("false"));
-    const ScreenMetrics::Scope screen(ScreenMetrics{width, width * 3 / 4, 15, 15});
-    ScenarioRunner::Options options;
-    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
-    options.windowDriver = [look] {
-        auto driver = std::make_unique<QtWindowDriver>();
-        driver->onPage = look;
-        return driver;
-    };
-    const ScenarioResult result = ScenarioRunner(scenario, options).run();
-    ASSERT_FALSE(result.hung);
-}
 
 struct Geometry {
     int width;
@@ -194,25 +176,6 @@ TEST(QtWizardWindowResults, GridLayoutAndCells)
 
 namespace quorvane {
 namespace {
-
-// Plays a scenario on the real window and does `act` once, on the first showing of a page.
-ScenarioResult playActing(const QString &name, int16_t atStep, const std::function<void(QtWizardWindow &)> &act)
-{
-    const Scenario scenario = ScenarioFile::load(QStringLiteral(QUORVANE_SCENARIOS "/") + name + QStringLiteral(".json"));
-    ScenarioRunner::Options options;
-    options.stringsDirectory = QStringLiteral(QUORVANE_SOURCE_STRINGS);
-    options.windowDriver = [act, atStep] {
-        auto driver = std::make_unique<QtWindowDriver>();
-        driver->onPage = [act, atStep, done = false](QtWizardWindow &w, int16_t step) mutable {
-            if (step == atStep && !done) {
-                done = true;
-                act(w);
-            }
-        };
-        return driver;
-    };
-    return ScenarioRunner(scenario, options).run();
-}
 
 // The operator's close box is Cancel and leaves the window open; Esc is Cancel too.
 TEST(QtWizardWindowKeys, CloseBoxAndEscapeAreCancel)

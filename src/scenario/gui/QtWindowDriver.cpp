@@ -120,14 +120,14 @@ bool QtWindowDriver::perform(const Scenario::Action &action)
         QLineEdit *cell = w.resultCell(action.target, action.column);
         if (!cell || cell->isReadOnly())
             return false;
-        enterCell(w, *cell, number(action.number));
+        enterCell(w, *cell, number(action.number), action.flag.value_or(false));
         return true;
     }
     default: return false;
     }
 }
 
-void QtWindowDriver::enterCell(QtWizardWindow &w, QLineEdit &cell, const QString &text)
+void QtWindowDriver::enterCell(QtWizardWindow &w, QLineEdit &cell, const QString &text, bool enter)
 {
     // Focus moves between the controls of the active window only.
     QApplication::setActiveWindow(&w);
@@ -136,6 +136,11 @@ void QtWindowDriver::enterCell(QtWizardWindow &w, QLineEdit &cell, const QString
     cell.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&cell, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&cell, text);
+    // Enter commits it where it is.
+    if (enter) {
+        QTest::keyClick(&cell, Qt::Key_Return);
+        return;
+    }
     // Leaving the cell commits it: a click beside the grid, on the page's heading, takes the
     // focus to the page, where it rests when the page loads.
     QLabel *heading = w.page(QtWizardWindow::ResultsPage)->findChild<QLabel *>(QStringLiteral("lblHeading1"));

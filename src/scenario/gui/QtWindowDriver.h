@@ -44,8 +44,8 @@ public:
 
 private:
     void screenshot(QWidget &widget, const QString &what);
-    // Types the text into a result cell and leaves it, which commits it.
-    static void enterCell(QtWizardWindow &w, QLineEdit &cell, const QString &text);
+    // Types the text into a result cell and leaves it, or presses Enter in it; either commits it.
+    static void enterCell(QtWizardWindow &w, QLineEdit &cell, const QString &text, bool enter);
     // Replaces the box's text as one edit, as a paste or an input method does.
     static void typeInto(QWidget &box, const QString &text);
 

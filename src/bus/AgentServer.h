@@ -19,6 +19,8 @@ class BusEndpoint;
 
 // The agent process's side of the bus: the served classes on a bus under a well-known name,
 // or peer to peer on an address of its own, each connection with its factory and its objects.
+// Every client is a room of its own: it reaches only its objects, and they create the host
+// classes at that client alone (setHostClasses). A peer's connection goes when it closes.
 // Once objects were created and the last of them is gone, `onIdle` runs (the program quits); so
 // it does when the bus it serves on is gone.
 class AgentServer {

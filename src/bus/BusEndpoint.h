@@ -23,7 +23,9 @@ class ClassProvider;
 // Automation objects over one D-Bus connection, both ways: objects of ours are exported below
 // /org/quorvane/objects with the generic interface org.quorvane.Automation (Invoke, Release),
 // each callable only by the one peer it was handed to (or, for an object a tool created for its
-// user, by any connection of that Unix user, see userOwner); objects of a peer are reached through
+// user, by any connection of that Unix user, see userOwner), and seen (Introspect) only by it; a
+// reference a peer sends names one of ours handed to it or an object of its own, never a third
+// connection's (see resolve); objects of a peer are reached through
 // RemoteObject proxies whose calls wait in the event loop, so a peer can call us back while
 // our call to it is in flight. On a bus, peers are unique names and a peer that leaves the bus
 // loses its objects; on a peer-to-peer connection there is one peer, and it leaves when the

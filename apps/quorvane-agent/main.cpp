@@ -53,7 +53,8 @@ void usage(FILE *to)
                "  --list           print the classes this process can create, and exit\n"
                "  --bus BUS        serve on the session bus, the system bus or the bus at ADDRESS\n"
                "  --name NAME      the well-known name to claim there (default org.quorvane.Agent)\n"
-               "  --listen ADDRESS serve peer to peer on ADDRESS (unix:path=...), no bus daemon\n"
+               "  --listen ADDRESS serve peer to peer on ADDRESS (unix:path=...), no bus daemon;\n"
+               "                   refused (exit 2) where an agent already listens\n"
                "  --scenario FILE  measure one feature against the scripted host of a scenario file\n"
                "                   (see docs/scenarios.md), with you as the operator: the wizard is\n"
                "                   shown and waits for your clicks; the scenario's own operator\n"
@@ -70,7 +71,8 @@ void usage(FILE *to)
                "  --version        print the version, and exit\n"
                "  --help           show this help\n\n"
                "Serving, the process ends when the last object its hosts created is released\n"
-               "(objects of a host that leaves the bus are released and terminated).\n",
+               "(objects of a host that leaves the bus are released and terminated). Each\n"
+               "client reaches only the objects it created or was handed.\n",
                to);
 }
 
@@ -201,6 +203,10 @@ int serve(const QString &bus, const QString &name, const QString &listen, const 
     QString error;
     bool serving = false;
     if (!listen.isEmpty()) {
+        if (const QString refusal = AgentServer::listenRefusal(listen); !refusal.isEmpty()) {
+            std::fprintf(stderr, "quorvane-agent: cannot listen on %s: %s\n", qPrintable(listen), qPrintable(refusal));
+            return 2;
+        }
         serving = server.listen(listen, &error);
     } else {
         const QDBusConnection connection =

@@ -40,7 +40,7 @@ bool Measure::Initialize(const DispatchPtr &context, const QString &command)
     // Every field starts afresh, also on a second Initialize of the same object: nothing of the
     // first host's measurement (its core-data object, keypad, scheme, report, requests) survives.
     m_state = AgentState{};
-    m_services = ServiceObjects{};
+    m_services.clear();
     m_channel.start(context);
     m_commandString = command;
 

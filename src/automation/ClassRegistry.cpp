@@ -53,11 +53,13 @@ bool ClassRegistry::isRegistered(QStringView progId) const
                        [&](const auto &p) { return p->provides(progId); });
 }
 
-DispatchPtr ClassRegistry::create(QStringView progId) const
+DispatchPtr ClassRegistry::create(QStringView progId, const std::shared_ptr<ClassProvider> &client) const
 {
     Factory factory;
     std::shared_ptr<ClassProvider> provider;
-    {
+    if (client && client->provides(progId)) {
+        provider = client;
+    } else {
         std::lock_guard lock(m_mutex);
         if (auto it = m_factories.find(progId.toString()); it != m_factories.end())
             factory = it->second;
@@ -109,6 +111,11 @@ ClassRegistry::Registration::~Registration()
     ClassRegistry::instance().registerClass(m_progId, std::move(m_previous));
 }
 
-DispatchPtr createObject(QStringView progId) { return ClassRegistry::instance().create(progId); }
+DispatchPtr createObject(QStringView progId) { return createObject(progId, ClassRegistry::instance().clientClasses()); }
+
+DispatchPtr createObject(QStringView progId, const std::shared_ptr<ClassProvider> &client)
+{
+    return ClassRegistry::instance().create(progId, client);
+}
 
 } // namespace quorvane

@@ -38,9 +38,17 @@ public:
     void removeProvider(const std::shared_ptr<ClassProvider> &provider);
 
     bool isRegistered(QStringView progId) const;
-    // Raises 429 for a class nobody provides or whose factory fails or returns nothing.
-    DispatchPtr create(QStringView progId) const;
+    // Raises 429 for a class nobody provides or whose factory fails or returns nothing. `client`
+    // (see clientClasses) is asked first.
+    DispatchPtr create(QStringView progId, const std::shared_ptr<ClassProvider> &client = {}) const;
     QStringList progIds() const;
+
+    // The classes of the client being served, asked before the registry's own. A process that
+    // serves several clients gives each its own host classes: while an object is made for a
+    // client or a call of that client is served, this slot holds that client's classes (swap it
+    // with ScopedOverride), and an object that creates classes later keeps the value it saw when
+    // it was made, so its work never lands at another client. Empty: the registry alone.
+    std::shared_ptr<ClassProvider> &clientClasses() { return m_clientClasses; }
 
     // Registers a class for the lifetime of the object and restores what was there before.
     class Registration {
@@ -65,9 +73,13 @@ private:
     mutable std::mutex m_mutex;
     std::map<QString, Factory, CaseInsensitiveLess> m_factories;
     std::vector<std::shared_ptr<ClassProvider>> m_providers;
+    std::shared_ptr<ClassProvider> m_clientClasses;
 };
 
-// CreateObject: the one way the agent creates objects by class name.
+// CreateObject: the one way the agent creates objects by class name; the classes of the client
+// being served come first.
 DispatchPtr createObject(QStringView progId);
+// The same for an object that serves one client: `client` are the classes it saw when it was made.
+DispatchPtr createObject(QStringView progId, const std::shared_ptr<ClassProvider> &client);
 
 } // namespace quorvane

@@ -98,19 +98,13 @@ bool AgentLoopback::start(QString *error)
     l.host->setCallsExclusive(serve);
     l.server.setCallsExclusive(serve);
     l.agentProvider = std::make_shared<RemoteClassProvider>(*l.host, QString(), m_agentClasses.progIds);
-    // Both ends live in this process's one class registry: a class is created across the link by
-    // registering it here, and each end's factory makes the real object without the registry.
+    // Both ends live in this process's one class registry: an agent class is created across the
+    // link by registering it here, and each end's factory makes the real object without the
+    // registry. The host's classes need no registration: what the agent's objects create of them
+    // goes to the host that created those objects (AgentServer::setHostClasses).
     for (const QString &id : m_agentClasses.progIds)
         l.registrations.push_back(std::make_unique<ClassRegistry::Registration>(id, [this, id] {
             return m_link->agentProvider->create(id);
-        }));
-    for (const QString &id : m_hostClasses.progIds)
-        l.registrations.push_back(std::make_unique<ClassRegistry::Registration>(id, [this, id]() -> DispatchPtr {
-            const std::shared_ptr<ClassProvider> host = m_link->server.hostProvider();
-            if (!host)
-                throw AutomationError(errors::CannotCreateObject, QStringLiteral("Quorvane.Bus"),
-                                      QStringLiteral("ActiveX component can't create object: no host has created an agent object yet"));
-            return host->create(id);
         }));
     return true;
 }

@@ -1,13 +1,22 @@
 #include "bus/AgentServer.h"
 
 #include "bus/AgentService.h"
-#include "automation/ClassRegistry.h"
 #include "bus/BusEndpoint.h"
-#include "bus/RemoteClassProvider.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusServer>
+#include <QFile>
 #include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace quorvane {
 
@@ -23,18 +32,37 @@ AgentServer::AgentServer(QStringList progIds, BusTimeouts timeouts, AgentService
 
 AgentServer::~AgentServer()
 {
-    if (m_hostProvider)
-        ClassRegistry::instance().removeProvider(m_hostProvider);
-    for (auto &s : m_served) {
-        s->service.reset();
-        s->endpoint->setOnEmpty({});
-        const bool peerToPeer = s->endpoint->peerToPeer();
-        const QString name = s->endpoint->connection().name();
-        s->endpoint.reset();
-        // A peer's connection is ours alone: closed with the server, not left open in the process.
-        if (peerToPeer)
-            QDBusConnection::disconnectFromPeer(name);
+    for (auto &s : m_served)
+        close(*s);
+}
+
+void AgentServer::close(Served &served)
+{
+    served.service.reset();
+    served.endpoint->setOnEmpty({});
+    served.endpoint->setOnLost({});
+    const bool peerToPeer = served.endpoint->peerToPeer();
+    const QString name = served.endpoint->connection().name();
+    served.endpoint.reset();
+    // A peer's connection is ours alone: closed with the server, not left open in the process.
+    if (peerToPeer)
+        QDBusConnection::disconnectFromPeer(name);
+}
+
+void AgentServer::drop(const BusEndpoint *endpoint)
+{
+    const auto it = std::find_if(m_served.begin(), m_served.end(), [&](const auto &s) { return s->endpoint.get() == endpoint; });
+    if (it == m_served.end())
+        return;
+    // Its connection closed while a call waits on it (in an event loop of that call): the
+    // endpoint goes once the call is over.
+    if ((*it)->endpoint->busy()) {
+        QTimer::singleShot(10, &m_context, [this, endpoint] { drop(endpoint); });
+        return;
     }
+    const std::unique_ptr<Served> served = std::move(*it);
+    m_served.erase(it);
+    close(*served);
 }
 
 void AgentServer::serve(QDBusConnection connection, bool peerToPeer)
@@ -44,14 +72,18 @@ void AgentServer::serve(QDBusConnection connection, bool peerToPeer)
     served->service = std::make_unique<AgentService>(*served->endpoint, m_progIds, m_create);
     BusEndpoint &endpoint = *served->endpoint;
     endpoint.setCallsExclusive(m_serveExclusive);
-    served->service->setOnCreated([this, &endpoint](const QString &peer) {
-        m_created = true;
-        useHost(endpoint, peer);
-    });
+    endpoint.setPeerClasses(m_hostClasses);
+    served->service->setOnCreated([this](const QString &) { m_created = true; });
     // Quitting from inside the call that released the last object would cut off its reply.
     served->endpoint->setOnEmpty([this] { QTimer::singleShot(0, &m_context, [this] { checkIdle(); }); });
+    // A peer's connection that closed is never used again: it goes, with all it served, or a
+    // listening agent would keep every connection it ever had.
+    if (peerToPeer)
+        served->endpoint->setOnLost([this, gone = served->endpoint.get()] {
+            QTimer::singleShot(0, &m_context, [this, gone] { drop(gone); });
+        });
     // Without its bus nobody can reach the process again, whether or not it served anyone.
-    if (!peerToPeer)
+    else
         served->endpoint->setOnLost([this] {
             QTimer::singleShot(0, &m_context, [this] {
                 if (m_onIdle)
@@ -89,6 +121,35 @@ bool AgentServer::listen(const QString &address, QString *error)
     return true;
 }
 
+QString AgentServer::listenRefusal(const QString &address)
+{
+    if (!address.startsWith(u"unix:"))
+        return {};
+    QString path;
+    for (const QString &pair : address.mid(5).split(u','))
+        if (pair.startsWith(u"path="))
+            path = QUrl::fromPercentEncoding(pair.mid(5).toUtf8());
+    if (path.isEmpty())
+        return {};
+    const QByteArray file = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(file.constData(), &status) != 0)
+        return {};
+    if (!S_ISSOCK(status.st_mode))
+        return QStringLiteral("%1 exists and is not a socket").arg(path);
+    sockaddr_un socketAddress{};
+    socketAddress.sun_family = AF_UNIX;
+    if (std::size_t(file.size()) >= sizeof socketAddress.sun_path)
+        return QStringLiteral("the socket path %1 is too long").arg(path);
+    std::copy(file.begin(), file.end(), socketAddress.sun_path);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return QStringLiteral("cannot probe %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const bool answers = ::connect(probe, reinterpret_cast<const sockaddr *>(&socketAddress), sizeof socketAddress) == 0;
+    ::close(probe);
+    return answers ? QStringLiteral("an agent already listens on %1").arg(path) : QString();
+}
+
 QString AgentServer::listenAddress() const
 {
     return m_server ? m_server->address() : QString();
@@ -117,15 +178,11 @@ std::size_t AgentServer::objectCount() const
     return n;
 }
 
-void AgentServer::useHost(BusEndpoint &endpoint, const QString &peer)
+void AgentServer::setHostClasses(QStringList progIds)
 {
-    if (m_hostClasses.isEmpty())
-        return;
-    ClassRegistry &registry = ClassRegistry::instance();
-    if (m_hostProvider)
-        registry.removeProvider(m_hostProvider);
-    m_hostProvider = std::make_shared<RemoteClassProvider>(endpoint, peer, m_hostClasses);
-    registry.addProvider(m_hostProvider);
+    m_hostClasses = std::move(progIds);
+    for (auto &s : m_served)
+        s->endpoint->setPeerClasses(m_hostClasses);
 }
 
 void AgentServer::checkIdle()

@@ -1,6 +1,7 @@
 #include "bus/AgentService.h"
 
 #include "automation/ClassRegistry.h"
+#include "automation/ScopedOverride.h"
 #include "bus/BusEndpoint.h"
 #include "bus/BusError.h"
 #include "platform/EventBoundary.h"
@@ -34,7 +35,10 @@ public:
         if (message.interface() == u"org.freedesktop.DBus.Introspectable")
             return false;
         QDBusMessage reply;
-        runGuarded("D-Bus CreateObject", [&] { reply = m_service.handle(message); });
+        {
+            const BusEndpoint::BusyScope busy(m_service.m_endpoint);
+            runGuarded("D-Bus CreateObject", [&] { reply = m_service.handle(message); });
+        }
         if (message.isReplyRequired())
             connection.send(reply.type() == QDBusMessage::InvalidMessage
                                 ? message.createErrorReply(QDBusError::InternalError, QStringLiteral("the call failed"))
@@ -77,14 +81,23 @@ QDBusMessage AgentService::handle(const QDBusMessage &call)
         if (!m_progIds.contains(progId, Qt::CaseInsensitive))
             throw AutomationError(errors::CannotCreateObject, QStringLiteral("Quorvane.Agent"),
                                   QStringLiteral("ActiveX component can't create object: %1 is not served here").arg(progId));
-        const DispatchPtr object = m_create ? m_create(progId) : createObject(progId);
-        if (!object)
-            AutomationError::raise(errors::CannotCreateObject, progId);
         const QString peer = m_endpoint.peerToPeer() ? QString() : call.service();
         const QString owner = forUser ? m_endpoint.userOwner(peer) : peer;
+        // A caller that leaves while its object is made is seen leaving, or found gone below.
+        m_endpoint.watchPeer(owner);
+        DispatchPtr object;
+        {
+            // The new object is the caller's: what it creates by class name, now or later, too.
+            const ScopedOverride<std::shared_ptr<ClassProvider>> client(ClassRegistry::instance().clientClasses(),
+                                                                        m_endpoint.peerClasses(owner));
+            object = m_create ? m_create(progId) : createObject(progId);
+        }
+        if (!object)
+            AutomationError::raise(errors::CannotCreateObject, progId);
         const QDBusMessage reply = call.createReply(QVariant::fromValue(m_endpoint.exportObject(object, owner, true).path));
         if (m_onCreated)
             m_onCreated(peer);
+        m_endpoint.dropPeerIfGone(owner);
         return reply;
     } catch (const AutomationError &e) {
         return BusError::reply(call, e);

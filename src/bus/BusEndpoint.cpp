@@ -1,7 +1,10 @@
 #include "bus/BusEndpoint.h"
 
+#include "automation/ClassRegistry.h"
+#include "automation/ScopedOverride.h"
 #include "bus/BusError.h"
 #include "bus/ObjectReferences.h"
+#include "bus/RemoteClassProvider.h"
 #include "bus/RemoteObject.h"
 #include "bus/TypedInterface.h"
 #include "bus/VariantCodec.h"
@@ -9,10 +12,13 @@
 #include "platform/Waiter.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <set>
@@ -66,7 +72,10 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         QDBusMessage reply;
-        runGuarded("D-Bus call", [&] { reply = m_endpoint.handleObjectCall(message); });
+        {
+            const BusyScope busy(m_endpoint);
+            runGuarded("D-Bus call", [&] { reply = m_endpoint.handleObjectCall(message); });
+        }
         if (!message.isReplyRequired() || message.isDelayedReply())
             return true;
         if (reply.type() == QDBusMessage::InvalidMessage)
@@ -136,12 +145,44 @@ BusObjectRef BusEndpoint::exportObject(const DispatchPtr &object, const QString 
         e.created = e.created || created;
         return {localName(), QDBusObjectPath(it->second)};
     }
-    const QString path = objectsPath() + QStringLiteral("/%1").arg(m_nextId++);
+    // A path nobody can guess: another peer cannot even aim a call at an object it was not handed.
+    QString path;
+    do {
+        quint64 id[2];
+        QRandomGenerator::system()->fillRange(id);
+        path = objectsPath() + QStringLiteral("/o%1%2").arg(id[0], 16, 16, QLatin1Char('0')).arg(id[1], 16, 16, QLatin1Char('0'));
+    } while (m_exports.count(path));
     m_exports[path] = Export{object, peer, 1, created};
     m_paths[key] = path;
+    watchPeer(peer);
+    return {localName(), QDBusObjectPath(path)};
+}
+
+void BusEndpoint::watchPeer(const QString &peer)
+{
     if (m_watcher && !isUserOwner(peer) && !m_watcher->watchedServices().contains(peer))
         m_watcher->addWatchedService(peer);
-    return {localName(), QDBusObjectPath(path)};
+}
+
+void BusEndpoint::dropPeerIfGone(const QString &peer)
+{
+    if (isUserOwner(peer))
+        return;
+    if (m_peerToPeer) {
+        if (!m_connection.isConnected())
+            peerLeft(peer);
+        return;
+    }
+    // Asked after the watch began: a peer that leaves later is reported, one that left before
+    // has no owner now. Not waited for, so the creation's answer goes out at once.
+    const QDBusPendingCall pending = m_connection.interface()->asyncCall(QStringLiteral("NameHasOwner"), peer);
+    auto *watcher = new QDBusPendingCallWatcher(pending, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, peer](QDBusPendingCallWatcher *answered) {
+        answered->deleteLater();
+        const QDBusPendingReply<bool> reply = *answered;
+        if (!reply.isError() && !reply.value())
+            peerLeft(peer);
+    });
 }
 
 QString BusEndpoint::userOwner(const QString &sender)
@@ -172,6 +213,13 @@ bool BusEndpoint::mayCall(const Export &e, const QString &peer)
     }
 }
 
+std::shared_ptr<ClassProvider> BusEndpoint::peerClasses(const QString &peer)
+{
+    if (m_peerClasses.isEmpty() || isUserOwner(peer))
+        return nullptr;
+    return std::make_shared<RemoteClassProvider>(*this, peer, m_peerClasses);
+}
+
 DispatchPtr BusEndpoint::resolve(const BusObjectRef &reference, const QString &peer)
 {
     const QString path = reference.path.path();
@@ -179,12 +227,18 @@ DispatchPtr BusEndpoint::resolve(const BusObjectRef &reference, const QString &p
                       || (!m_peerToPeer && !reference.busName.isEmpty() && reference.busName == localName());
     if (ours) {
         const auto it = m_exports.find(path);
-        if (it == m_exports.end() || it->second.peer != peer)
+        if (it == m_exports.end() || !mayCall(it->second, peer))
             throw AutomationError(errors::ObjectNotSet, Source,
                                   QStringLiteral("Object variable not set: no object %1 was handed to the caller").arg(path));
         return it->second.object;
     }
-    return remoteObject(reference.busName.isEmpty() ? peer : reference.busName, path);
+    // Only the caller's own objects: we would otherwise call a third connection's objects with
+    // our rights and on the caller's behalf. Peer to peer the peer's objects carry no name.
+    const QString owner = reference.busName.isEmpty() ? peer : reference.busName;
+    if (owner != peer)
+        throw AutomationError(PermissionDenied, Source,
+                              QStringLiteral("Permission denied: %1 %2 is not an object of the caller").arg(reference.busName, path));
+    return remoteObject(owner, path);
 }
 
 DispatchPtr BusEndpoint::remoteObject(const QString &busName, const QString &path)
@@ -194,6 +248,7 @@ DispatchPtr BusEndpoint::remoteObject(const QString &busName, const QString &pat
 
 QDBusMessage BusEndpoint::callAndWait(const QDBusMessage &call, int timeoutMs)
 {
+    const BusyScope busy(*this);
     QDBusPendingCall pending = m_connection.asyncCall(call, timeoutMs);
     if (m_serveExclusive) {
         // The answer is stored by the connection's own thread; the peer's handler (and any call
@@ -260,7 +315,12 @@ QDBusMessage BusEndpoint::handleObjectCall(const QDBusMessage &call)
             for (const auto &[child, e] : m_exports)
                 if (mayCall(e, peer))
                     xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(child.mid(objectsPath().size() + 1));
-        } else if (const auto it = m_exports.find(path); it != m_exports.end()) {
+        } else if (const auto it = m_exports.find(path); it == m_exports.end()) {
+            return call.createErrorReply(QLatin1String(BusError::UnknownObject), QStringLiteral("No object at %1").arg(path));
+        } else if (!mayCall(it->second, peer)) {
+            // Its interface alone tells another peer what the owner is doing.
+            return call.createErrorReply(QLatin1String(BusError::AccessDenied), QStringLiteral("%1 belongs to another peer").arg(path));
+        } else {
             xml += m_exporter->introspect(path) + TypedInterface::introspection(*it->second.object);
         }
         xml += QStringLiteral("</node>\n");
@@ -272,6 +332,9 @@ QDBusMessage BusEndpoint::handleObjectCall(const QDBusMessage &call)
     if (!mayCall(it->second, peer))
         return call.createErrorReply(QLatin1String(BusError::AccessDenied),
                                      QStringLiteral("%1 belongs to another peer").arg(call.path()));
+    // What the call creates by class name is the caller's: another peer's classes never serve it.
+    const ScopedOverride<std::shared_ptr<ClassProvider>> client(ClassRegistry::instance().clientClasses(),
+                                                                peerClasses(it->second.peer));
     if (TypedInterface::handles(call)) {
         const DispatchPtr object = it->second.object; // kept alive through the call
         PeerReferences references(*this, peer);
@@ -312,6 +375,10 @@ QDBusMessage BusEndpoint::invoke(const QDBusMessage &call, const DispatchPtr &ob
     try {
         args = VariantCodec::decodeList(in[2], references);
     } catch (const AutomationError &e) {
+        // A reference the caller may not use is refused as the automation error it is; anything
+        // else undecodable is a malformed call.
+        if (e.number() == PermissionDenied)
+            return BusError::reply(call, e);
         return call.createErrorReply(QLatin1String(e.number() == OutOfMemory ? BusError::LimitsExceeded : BusError::InvalidArgs),
                                      e.description());
     }

@@ -18,10 +18,14 @@ class QDBusServiceWatcher;
 
 namespace quorvane {
 
+class ClassProvider;
+
 // Automation objects over one D-Bus connection, both ways: objects of ours are exported below
 // /org/quorvane/objects with the generic interface org.quorvane.Automation (Invoke, Release),
 // each callable only by the one peer it was handed to (or, for an object a tool created for its
-// user, by any connection of that Unix user, see userOwner); objects of a peer are reached through
+// user, by any connection of that Unix user, see userOwner), and seen (Introspect) only by it; a
+// reference a peer sends names one of ours handed to it or an object of its own, never a third
+// connection's (see resolve); objects of a peer are reached through
 // RemoteObject proxies whose calls wait in the event loop, so a peer can call us back while
 // our call to it is in flight. On a bus, peers are unique names and a peer that leaves the bus
 // loses its objects; on a peer-to-peer connection there is one peer, and it leaves when the
@@ -50,6 +54,11 @@ public:
     // the same peer again keeps its path and counts one reference more; each Release drops one.
     // `created`: the peer created it (it is terminated when the peer leaves).
     BusObjectRef exportObject(const DispatchPtr &object, const QString &peer, bool created = false);
+    // Watches `peer` for leaving before objects are made for it (exportObject also does).
+    void watchPeer(const QString &peer);
+    // Drops `peer`'s objects when the peer is gone already: one that left before its watch
+    // began is never reported as leaving, and its objects would live for ever.
+    void dropPeerIfGone(const QString &peer);
     // The owner that stands for every connection of the Unix user behind `sender` ("uid:1000"):
     // a one-shot tool such as `busctl call` leaves the bus after each call, so what it creates
     // must outlive the connection and be callable from the next one. Such objects are never
@@ -57,6 +66,13 @@ public:
     // bus cannot tell the user. Peer to peer there is one peer: returns the empty peer.
     QString userOwner(const QString &sender);
     static bool isUserOwner(const QString &peer) { return peer.startsWith(u"uid:"); }
+
+    // The classes each peer serves for the objects made for it (the host's core data): an object
+    // created for a peer, and every call of that peer, creates them at that peer and at no other.
+    void setPeerClasses(QStringList progIds) { m_peerClasses = std::move(progIds); }
+    // `peer`'s classes as a provider (none when no classes are set or for a Unix user's objects,
+    // which outlive every connection of the user).
+    std::shared_ptr<ClassProvider> peerClasses(const QString &peer);
 
     // The object a reference from `peer` names: one of ours handed to that peer, or a proxy.
     DispatchPtr resolve(const BusObjectRef &reference, const QString &peer);
@@ -87,6 +103,21 @@ public:
                          std::span<Variant> args);
     void releaseRemote(const QString &busName, const QString &path);
 
+    // True while a call of ours or to us is on the stack: the endpoint must outlive it, also when
+    // its connection closed meanwhile.
+    bool busy() const { return m_busy > 0; }
+    // Marks the endpoint busy for its lifetime (for a factory that serves calls beside it).
+    class [[nodiscard]] BusyScope {
+    public:
+        explicit BusyScope(BusEndpoint &endpoint) : m_endpoint(endpoint) { ++m_endpoint.m_busy; }
+        ~BusyScope() { --m_endpoint.m_busy; }
+        BusyScope(const BusyScope &) = delete;
+        BusyScope &operator=(const BusyScope &) = delete;
+
+    private:
+        BusEndpoint &m_endpoint;
+    };
+
     // Handles a call to one of our objects (the exported tree's entry point).
     QDBusMessage handleObjectCall(const QDBusMessage &call);
 
@@ -115,7 +146,8 @@ private:
     QDBusServiceWatcher *m_watcher = nullptr; // a child of this
     std::map<QString, Export> m_exports;      // by path
     std::map<std::pair<const Dispatch *, QString>, QString> m_paths; // (object, peer) -> path
-    uint64_t m_nextId = 1;
+    QStringList m_peerClasses;
+    int m_busy = 0;
     std::function<void(const QString &)> m_onPeerGone;
     std::function<void()> m_onEmpty;
     std::function<void()> m_onLost;

@@ -13,7 +13,7 @@
 namespace quorvane {
 
 RemoteClassProvider::RemoteClassProvider(BusEndpoint &endpoint, QString service, QStringList progIds)
-    : m_endpoint(endpoint), m_service(std::move(service)), m_progIds(std::move(progIds))
+    : m_endpoint(&endpoint), m_service(std::move(service)), m_progIds(std::move(progIds))
 {
 }
 
@@ -32,11 +32,14 @@ DispatchPtr RemoteClassProvider::create(QStringView progId)
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, QLatin1String(AgentService::FactoryPath),
                                                        QLatin1String(AgentService::FactoryInterface), QStringLiteral("CreateObject"));
     call << progId.toString();
-    const QPointer<BusEndpoint> alive(&m_endpoint);
-    QDBusMessage reply = m_endpoint.callAndWait(call, m_endpoint.timeouts().createMs);
+    const QPointer<BusEndpoint> alive = m_endpoint;
+    if (!alive)
+        throw AutomationError(BusError::ServerUnavailable, QStringLiteral("Quorvane.Bus"),
+                              QStringLiteral("The remote server is unavailable (the connection is closed)"));
+    QDBusMessage reply = alive->callAndWait(call, alive->timeouts().createMs);
     // Peer to peer, the agent serves a new connection only once its event loop has seen it, and
     // a first call can get there before: the factory is not there yet. Asked again, it is.
-    for (int attempt = 0; alive && m_endpoint.peerToPeer() && attempt < 100 && reply.errorName() == QLatin1String(BusError::UnknownObject);
+    for (int attempt = 0; alive && alive->peerToPeer() && attempt < 100 && reply.errorName() == QLatin1String(BusError::UnknownObject);
          ++attempt) {
         QTimer pause;
         pause.setSingleShot(true);
@@ -46,7 +49,7 @@ DispatchPtr RemoteClassProvider::create(QStringView progId)
         Waiter::waitUntil([&over] { return over; });
         if (!alive)
             break;
-        reply = m_endpoint.callAndWait(call, m_endpoint.timeouts().createMs);
+        reply = alive->callAndWait(call, alive->timeouts().createMs);
     }
     if (!alive)
         throw AutomationError(BusError::ServerUnavailable, QStringLiteral("Quorvane.Bus"),
@@ -56,7 +59,7 @@ DispatchPtr RemoteClassProvider::create(QStringView progId)
     if (reply.signature() != u"o")
         throw AutomationError(errors::CannotCreateObject, QStringLiteral("Quorvane.Bus"),
                               QStringLiteral("ActiveX component can't create object: the agent answered (%1)").arg(reply.signature()));
-    return m_endpoint.remoteObject(m_endpoint.peerToPeer() ? QString() : reply.service(), reply.arguments().value(0).value<QDBusObjectPath>().path());
+    return alive->remoteObject(alive->peerToPeer() ? QString() : reply.service(), reply.arguments().value(0).value<QDBusObjectPath>().path());
 }
 
 } // namespace quorvane

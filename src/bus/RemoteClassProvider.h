@@ -2,6 +2,7 @@
 
 #include "automation/ClassRegistry.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,8 @@ class BusEndpoint;
 // Classes served by another process over D-Bus, behind createObject: added to the class
 // registry, it makes createObject("Quorvane.Measure") return a proxy to a new object in the
 // agent process. `service` is the agent's well-known name on a bus, or empty on a peer-to-peer
-// connection to the agent.
+// connection to the agent. The other way round, the agent creates a host's own classes (its core
+// data) at that host with one. Once the endpoint is gone, creating raises 462.
 class RemoteClassProvider : public ClassProvider {
 public:
     RemoteClassProvider(BusEndpoint &endpoint, QString service, QStringList progIds);
@@ -22,7 +24,7 @@ public:
     QStringList progIds() const override { return m_progIds; }
 
 private:
-    BusEndpoint &m_endpoint;
+    QPointer<BusEndpoint> m_endpoint;
     QString m_service;
     QStringList m_progIds;
 };

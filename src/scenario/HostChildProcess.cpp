@@ -128,15 +128,6 @@ void HostChildProcess::start()
     // A call across the connection is a direct call as far as the run can tell: while it waits,
     // only calls across the connection run.
     m_server->setCallsExclusive([this] { m_server->serveArrivedCalls(); });
-    // The agent's core data is the host's, created in the child.
-    m_coreData.emplace(CoreDataProgId, [this]() -> DispatchPtr {
-        const std::shared_ptr<ClassProvider> provider = m_server->hostProvider();
-        if (!provider)
-            throw AutomationError(errors::CannotCreateObject, Source,
-                                  QStringLiteral("ActiveX component can't create object: the host has not attached"));
-        return provider->create(CoreDataProgId);
-    });
-
     if (!m_options.programInformationPath.isEmpty())
         arguments << QStringLiteral("--program-information") << m_options.programInformationPath;
     // The child's diagnostics are the run's; its standard output is not the run's transcript.
@@ -163,7 +154,6 @@ HostChildProcess::~HostChildProcess() { close(); }
 void HostChildProcess::close()
 {
     m_host.reset();
-    m_coreData.reset();
     // Without its connection the child ends by itself; one that does not is ended.
     m_server.reset();
     if (!m_busConnection.isEmpty())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "automation/ClassRegistry.h"
 #include "automation/Dispatch.h"
 #include "platform/DelayedCalls.h"
 #include "scenario/RunHost.h"
@@ -10,7 +9,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace quorvane {
 
@@ -62,7 +60,6 @@ private:
     Options m_options;
     ScenarioHost::Events m_events;
     std::unique_ptr<AgentServer> m_server;
-    std::optional<ClassRegistry::Registration> m_coreData;
     QProcess m_process;
     DispatchPtr m_agent;
     DispatchPtr m_host; // the child's host, once it attached

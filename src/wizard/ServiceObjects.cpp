@@ -24,7 +24,7 @@ constexpr int32_t KeyPadFailed = 41024;
 DispatchPtr ServiceObjects::XOB(Agent &agent)
 {
     if (!m_coreData) {
-        m_coreData = createObject(u"XobCoreData.XobCoreData");
+        m_coreData = createObject(u"XobCoreData.XobCoreData", m_hostClasses);
         const HostContext host = agent.context();
         // The host hands out the process before the handle; both are read before the call.
         const Variant process = host.commonDataProcess();
@@ -85,6 +85,13 @@ void ServiceObjects::releaseReportAndKeyPad()
         ignoringErrors([&] { KeyPadFacade(m_keyPad).terminate(); });
         m_keyPad.reset();
     }
+}
+
+void ServiceObjects::clear()
+{
+    std::shared_ptr<ClassProvider> hostClasses = std::move(m_hostClasses);
+    *this = ServiceObjects{};
+    m_hostClasses = std::move(hostClasses);
 }
 
 void ServiceObjects::releaseSchemeAndCoreData()

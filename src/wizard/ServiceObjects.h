@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/ClassRegistry.h"
 #include "automation/Dispatch.h"
 
 namespace quorvane {
@@ -34,8 +35,13 @@ public:
     // from being released), last the scheme and the core-data object.
     void releaseReportAndKeyPad();
     void releaseSchemeAndCoreData();
+    // Holds nothing any more, as a new measurement starts; still serves the client it was made for.
+    void clear();
 
 private:
+    // The host classes of the client this measurement was made for: the core data comes from
+    // that client, also when it is fetched anew long after, from a timer or another's call.
+    std::shared_ptr<ClassProvider> m_hostClasses = ClassRegistry::instance().clientClasses();
     DispatchPtr m_coreData;
     DispatchPtr m_keyPad;
     DispatchPtr m_tolScheme;

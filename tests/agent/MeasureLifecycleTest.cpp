@@ -5,6 +5,8 @@
 
 #include "agent/Application.h"
 #include "automation/AutomationError.h"
+#include "automation/ClassRegistry.h"
+#include "automation/ScopedOverride.h"
 #include "automation/VariantArray.h"
 #include "platform/IniFile.h"
 #include "platform/ResStrings.h"
@@ -13,6 +15,8 @@
 
 #include <QRegularExpression>
 #include <QSettings>
+
+#include <optional>
 
 namespace quorvane::test {
 namespace {
@@ -129,6 +133,44 @@ TEST_F(AgentFixture, CoreDataIsCreatedOnceAndAFailedInitializationReportedOnce)
     EXPECT_NE(held, nullptr);
     EXPECT_EQ(agent->get(u"CallbackCommon").toObject(), held);
     EXPECT_EQ(host.monitorEvents().size(), 1u);
+}
+
+// The core-data class of one client of a process that serves several: counts what it makes.
+class ClientCoreData : public ClassProvider {
+public:
+    explicit ClientCoreData(ScriptedHost &host) : m_host(host) {}
+    bool provides(QStringView progId) const override { return progId.compare(u"XobCoreData.XobCoreData", Qt::CaseInsensitive) == 0; }
+    DispatchPtr create(QStringView) override
+    {
+        ++made;
+        return m_host.createCoreData();
+    }
+    QStringList progIds() const override { return {QStringLiteral("XobCoreData.XobCoreData")}; }
+    int made = 0;
+
+private:
+    ScriptedHost &m_host;
+};
+
+// A Measure made for a client takes its core data from that client, also when another client's
+// classes are current as it asks (a call of another client, a timer), and again after a second
+// Initialize.
+TEST_F(AgentFixture, AMeasureMadeForAClientTakesItsCoreDataFromThatClientAlone)
+{
+    auto creator = std::make_shared<ClientCoreData>(host);
+    auto other = std::make_shared<ClientCoreData>(host);
+    std::shared_ptr<ClassProvider> &current = ClassRegistry::instance().clientClasses();
+    std::optional<ScopedOverride<std::shared_ptr<ClassProvider>>> scope(std::in_place, current, creator);
+    agent = std::make_shared<Measure>();
+    scope.emplace(current, other);
+    host.attachAgent(agent);
+    for (const char *command : {"CIRCLE", "PLANE"}) {
+        std::array<Variant, 2> args{Variant(host.context()), Variant(QString::fromLatin1(command))};
+        ASSERT_EQ(agent->invokeByName(u"Initialize", CallFlags, args), Variant(true));
+        EXPECT_NE(agent->get(u"XOB").toObject(), nullptr);
+    }
+    EXPECT_EQ(creator->made, 2);
+    EXPECT_EQ(other->made, 0);
 }
 
 class CountingService : public DispatchObject<CountingService> {

@@ -145,6 +145,60 @@ TEST_F(AgentBus, AnotherPeerIsRefused)
     EXPECT_EQ(counter->get(u"Value"), Variant(int32_t(0)));
 }
 
+// A peer hands the agent a reference to an object of a third connection (here: the host's own
+// object, handed to the agent): the agent must not call it for that peer.
+TEST_F(AgentBus, AReferenceToAThirdConnectionsObjectIsRefused)
+{
+    const DispatchPtr relay = peers.create(QStringLiteral("Test.Relay"));
+    auto mine = std::make_shared<Counter>();
+    relay->putRef(u"Peer", mine);
+    const QString agent = std::static_pointer_cast<RemoteObject>(relay)->busName();
+    const BusObjectRef foreign{peers.host->localName(), peers.host->exportObject(mine, agent).path};
+
+    QDBusConnection intruder = peers.connect(QStringLiteral("intruder"));
+    const QDBusMessage created = rawCall(intruder, QLatin1String(AgentService::FactoryPath), QStringLiteral("CreateObject"),
+                                         {QStringLiteral("Test.Relay")}, QLatin1String(AgentService::FactoryInterface));
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    const QString intruders = created.arguments().value(0).value<QDBusObjectPath>().path();
+    const QDBusMessage handed = rawCall(intruder, intruders, QStringLiteral("Invoke"),
+                                        invokeArgs(QStringLiteral("Peer"), int(InvokeKind::PropertyPutRef),
+                                                   {QDBusVariant(QVariant::fromValue(foreign))}));
+    EXPECT_EQ(handed.errorName(), BusError::errorName(70)) << handed.errorMessage().toStdString();
+    EXPECT_TRUE(handed.errorMessage().contains(foreign.path.path())) << handed.errorMessage().toStdString();
+    if (handed.type() == QDBusMessage::ReplyMessage) {
+        rawCall(intruder, intruders, QStringLiteral("Invoke"), invokeArgs(QStringLiteral("AddToPeer"), 1, {QDBusVariant(QVariant(5))}));
+        EXPECT_EQ(mine->value, 0) << "the agent called the host's object for the intruder";
+    }
+    // The host's own reference still works.
+    EXPECT_EQ(relay->call(u"AddToPeer", 2), Variant(int32_t(2)));
+}
+
+// Another peer learns nothing of an object it was not handed, not even its interface.
+TEST_F(AgentBus, AnotherPeerCannotIntrospectOrListTheObjects)
+{
+    const DispatchPtr counter = peers.create(QStringLiteral("Test.Counter"));
+    const QString introspectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+    const auto introspect = [&](QDBusConnection from, const QString &path) {
+        return rawCall(from, path, QStringLiteral("Introspect"), {}, introspectable);
+    };
+    const QDBusMessage own = introspect(peers.host->connection(), pathOf(counter));
+    ASSERT_EQ(own.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(own.arguments().value(0).toString().contains(QStringLiteral("org.quorvane.Typed.Counter")));
+    EXPECT_TRUE(introspect(peers.host->connection(), QLatin1String(BusEndpoint::ObjectsPath)).arguments().value(0).toString()
+                    .contains(pathOf(counter).section(u'/', -1)));
+
+    QDBusConnection intruder = peers.connect(QStringLiteral("intruder"));
+    const QDBusMessage foreign = introspect(intruder, pathOf(counter));
+    EXPECT_EQ(foreign.errorName(), QLatin1String(BusError::AccessDenied));
+    EXPECT_FALSE(foreign.errorMessage().contains(QStringLiteral("Typed")));
+    EXPECT_EQ(introspect(intruder, pathOf(counter) + QStringLiteral("0")).errorName(), QLatin1String(BusError::UnknownObject));
+    EXPECT_FALSE(introspect(intruder, QLatin1String(BusEndpoint::ObjectsPath)).arguments().value(0).toString()
+                     .contains(pathOf(counter).section(u'/', -1)));
+    // Paths say nothing of how many objects there are, so none can be guessed from another.
+    const DispatchPtr next = peers.create(QStringLiteral("Test.Counter"));
+    EXPECT_GE(pathOf(next).section(u'/', -1).size(), 32);
+}
+
 struct MalformedCall {
     const char *name;
     QString member;
@@ -214,7 +268,7 @@ TEST_F(AgentBus, TypedInterfaceShowsAndCallsEachMember)
 {
     const DispatchPtr counter = peers.create(QStringLiteral("Test.Counter"));
     const QString typed = QStringLiteral("org.quorvane.Typed.Counter");
-    const QDBusMessage xml = rawCall(peers.connect(QStringLiteral("viewer")), pathOf(counter), QStringLiteral("Introspect"), {},
+    const QDBusMessage xml = rawCall(peers.host->connection(), pathOf(counter), QStringLiteral("Introspect"), {},
                                      QStringLiteral("org.freedesktop.DBus.Introspectable"));
     const QString text = xml.arguments().value(0).toString();
     EXPECT_TRUE(text.contains(QStringLiteral("<interface name=\"%1\">").arg(typed))) << text.toStdString();

@@ -91,8 +91,9 @@ std::string Number::format(double value, int decimals)
     char buffer[64];
     std::to_chars_result written;
     std::string text;
+    // 15 significant digits are the most that every double keeps through text and back.
     if (std::fabs(value) >= 1e16) {
-        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, maxDigits - 1);
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, maxDigits - 2);
         text.assign(buffer, written.ptr);
         const std::size_t exponent = text.find('e');
         std::string mantissa = text.substr(0, exponent);

@@ -23,9 +23,9 @@ public:
     static std::optional<double> parse(std::string_view text);
 
     // Fixed point with up to `decimals` decimals, trailing zeros and a bare point dropped, never
-    // "-0"; fewer decimals where the mantissa would pass 16 digits, and 16 significant digits
-    // with an exponent for magnitudes of 1e16 and above. Throws std::invalid_argument for a
-    // value that is not finite: no line may carry one.
+    // "-0"; fewer decimals where the mantissa would pass 16 digits, and 15 significant digits
+    // with an exponent for magnitudes of 1e16 and above. Throws std::invalid_argument for a value
+    // that is not finite: no line may carry one.
     static std::string format(double value, int decimals = defaultDecimals);
 };
 

@@ -1,3 +1,4 @@
+#include "ExchangeFile.h"
 #include "IppPrinters.h"
 
 #include "ipp/LineParser.h"
@@ -5,22 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace quorvane::ipp {
 namespace {
-
-// The reference exchanges, one line each, "C: " for the client's lines and "S: " for the server's.
-std::vector<std::string> exchange(const std::string &name)
-{
-    std::ifstream file(std::string(QUORVANE_IPP_TEST_DATA) + "/" + name + ".txt");
-    EXPECT_TRUE(file.good()) << name;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class IppExchange : public testing::TestWithParam<const char *>
 {};
@@ -29,7 +18,7 @@ class IppExchange : public testing::TestWithParam<const char *>
 // server line is read and survives a round trip through the writer.
 TEST_P(IppExchange, EveryLineIsReadAndClientLinesAreWrittenTheSame)
 {
-    const std::vector<std::string> lines = exchange(GetParam());
+    const std::vector<std::string> lines = readExchange(GetParam());
     ASSERT_FALSE(lines.empty());
     const LineWriter writer(4);
     for (const std::string &entry : lines) {

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -124,14 +123,21 @@ TEST(AgentProgramPeerToPeer, ServesOneHostAndEndsWithItsConnection)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(QUORVANE_AGENT_PROGRAM), {QStringLiteral("--listen"), address});
     ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(eventually([&] { return QFile::exists(dir.filePath(QStringLiteral("agent.socket"))); }));
+    // The socket file appears before the agent listens on it, and a loaded machine can take a
+    // while to get from one to the other: the agent is ready once a connection is taken in.
+    const QString name = QStringLiteral("peer-host");
+    ASSERT_TRUE(eventually([&] {
+        if (QDBusConnection::connectToPeer(address, name).isConnected())
+            return true;
+        QDBusConnection::disconnectFromPeer(name);
+        return false;
+    }));
 
     registerHostClasses();
     ScriptedHost host;
     host.setDefaultCompletion(CommandCompletion::never());
     {
-        const QString name = QStringLiteral("peer-host");
-        std::optional<BusEndpoint> endpoint(std::in_place, QDBusConnection::connectToPeer(address, name), true);
+        std::optional<BusEndpoint> endpoint(std::in_place, QDBusConnection(name), true);
         ASSERT_TRUE(endpoint->connection().isConnected()) << endpoint->connection().lastError().message().toStdString();
         std::optional<AgentService> factory(std::in_place, *endpoint, QStringList{QStringLiteral("XobCoreData.XobCoreData")});
         auto provider = std::make_shared<RemoteClassProvider>(*endpoint, QString(), QStringList{QStringLiteral("Quorvane.Measure")});

@@ -10,6 +10,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   locales dbus systemd xvfb xauth python3-dbus python3-gi
+  # A stacking window manager and a pointer to click with: the host window and its pendant
+  # are tested on Xvfb as a person's desktop shows them.
+  openbox xdotool
 )
 
 missing=()

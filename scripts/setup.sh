@@ -9,7 +9,10 @@ packages=(
   libsqlite3-dev libeigen3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  locales dbus systemd xvfb xauth openbox python3-dbus python3-gi
+  locales dbus systemd xvfb xauth python3-dbus python3-gi
+  # A stacking window manager and a pointer to click with: the wizard's frame, the host window
+  # and its pendant are tested on Xvfb as a person's desktop shows them.
+  openbox xdotool
 )
 
 missing=()

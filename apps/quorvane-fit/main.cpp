@@ -3,6 +3,7 @@
 #include "simhost/Fit.h"
 #include "simhost/FitText.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,7 +20,7 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-const char *const Usage = R"(Usage: quorvane-fit TYPE [--plane XY|YZ|ZX] [FILE|-]
+const char *const Usage = R"(Usage: quorvane-fit TYPE [--plane XY|YZ|ZX] [--max-iterations N] [FILE|-]
 
 Fits a geometric element to measured points by orthogonal-distance least squares
 and prints the result as one JSON object.
@@ -36,6 +37,9 @@ Options:
                       result's third coordinate is the mean of the points'.
                       Without it they are fitted in space: a circle or an
                       ellipse on the least-squares plane of the points.
+  --max-iterations N  give an iterative fit up to N Levenberg-Marquardt
+                      iterations to converge (default 100); a short arc of
+                      an ellipse can take thousands
   -h, --help          show this help
   --version           show the version
 
@@ -57,7 +61,8 @@ Keys of the JSON object:
   iterations          Levenberg-Marquardt iterations (0: closed form)
 
 Exit status: 0 success, 1 the points cannot be read or fitted (too few, not
-numeric, degenerate such as collinear points for a plane), 2 wrong usage.
+numeric, degenerate such as collinear points for a plane, no convergence
+within the iteration limit), 2 wrong usage.
 )";
 
 int usageError(const std::string &message)
@@ -76,6 +81,7 @@ int run(const std::vector<std::string_view> &args)
 {
     std::optional<fit::Shape> shape;
     std::optional<fit::WorkPlane> plane;
+    std::optional<int> maxIterations;
     std::optional<std::string> file;
     bool optionsEnd = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -104,6 +110,22 @@ int run(const std::vector<std::string_view> &args)
             plane = fit::workPlaneFromName(value);
             if (!plane)
                 return usageError("unknown working plane '" + std::string(value) + "'; use XY, YZ or ZX");
+            continue;
+        }
+        if (!optionsEnd && (arg == "--max-iterations" || arg.starts_with("--max-iterations="))) {
+            std::string_view value;
+            if (arg == "--max-iterations") {
+                if (i + 1 >= args.size())
+                    return usageError("--max-iterations needs a number");
+                value = args[++i];
+            } else {
+                value = arg.substr(17);
+            }
+            int n = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc() || end != value.data() + value.size() || n < 1)
+                return usageError("--max-iterations needs a whole number of at least 1, not '" + std::string(value) + "'");
+            maxIterations = n;
             continue;
         }
         if (!optionsEnd && arg.size() > 1 && arg.front() == '-')
@@ -144,6 +166,8 @@ int run(const std::vector<std::string_view> &args)
 
     fit::Options options;
     options.plane = plane.value_or(fit::WorkPlane::Space);
+    if (maxIterations)
+        options.maxIterations = *maxIterations;
     try {
         const fit::Result result = fit::fitShape(*shape, points, options);
         std::cout << fit::toJson(result);

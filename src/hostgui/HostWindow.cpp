@@ -1,6 +1,8 @@
 #include "hostgui/HostWindow.h"
 
 #include "automation/VariantArray.h"
+#include "hostgui/Pendant.h"
+#include "hostgui/WindowPlacement.h"
 #include "hostgui/WorkpieceView.h"
 #include "platform/EventBoundary.h"
 #include "simhost/Workpiece.h"
@@ -10,12 +12,14 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -77,7 +81,9 @@ HostWindow::HostWindow(Options options, QWidget *parent) : QMainWindow(parent), 
     static_assert(std::is_same_v<decltype(CoreDataState::table), ZendoGraphic::Block>,
                   "the host's data rows are the graphic's result block");
     const CoreDataState &core = m_host.coreData();
-    m_resultBlock.emplace(core.dataAddress, [&core] { return core.table; });
+    // The graphic shows the rows the result display shows.
+    m_resultBlock.emplace(core.dataAddress, [&core] { return core.table; },
+                          [this] { return m_simulation ? m_simulation->interpreter().displayRows() : std::vector<int>{}; });
     m_host.setProgramInformationFile(m_options.programInformationFile);
     m_host.transcriptLog().setListener(
         [this](const HostTranscript::Entry &e, const AutomationError *) { onHostEntry(e); });
@@ -86,6 +92,10 @@ HostWindow::HostWindow(Options options, QWidget *parent) : QMainWindow(parent), 
 
     buildPanes();
     buildMenus();
+    m_pendant = new Pendant(this);
+    connect(m_pendant->touchButton(), &QPushButton::clicked, this, [this] { touch(); });
+    connect(m_pendant->deleteButton(), &QPushButton::clicked, this, [this] { deleteTouch(); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) { onFocusWindow(w); });
     refresh();
     statusBar()->showMessage(tr("Choose a feature from the Measure menu."));
 }
@@ -212,6 +222,8 @@ bool HostWindow::measure(const QString &keyword)
         action->setEnabled(false);
     m_dcc->setEnabled(false);
     log(tr("Measure %1 on %2").arg(m_keyword, feature));
+    m_wizard = nullptr;
+    placePendant();
     statusBar()->showMessage(o.dcc ? tr("Measuring %1 (DCC)").arg(m_keyword)
                                    : tr("Measuring %1: press Touch for each point").arg(m_keyword));
     refresh();
@@ -290,6 +302,7 @@ void HostWindow::onAgentComplete(bool cancelled)
             for (auto &[name, action] : m_measureActions)
                 action->setEnabled(true);
             m_dcc->setEnabled(true);
+            m_pendant->hide();
             log(cancelled ? tr("%1 cancelled").arg(m_keyword) : tr("%1 complete").arg(m_keyword));
             statusBar()->showMessage(cancelled ? tr("%1 cancelled.").arg(m_keyword) : tr("%1 measured.").arg(m_keyword));
             refresh();
@@ -340,6 +353,54 @@ void HostWindow::refresh()
         log(hostLog[m_interpreterLogShown]);
     m_touch->setEnabled(m_measuring);
     m_delete->setEnabled(m_measuring);
+    m_pendant->setReadout(tr("X %1\nY %2\nZ %3 %4\ntouches %5")
+                              .arg(p.x() * k, 10, 'f', inches ? 5 : 4)
+                              .arg(p.y() * k, 10, 'f', inches ? 5 : 4)
+                              .arg(p.z() * k, 10, 'f', inches ? 5 : 4)
+                              .arg(inches ? tr("in") : tr("mm"))
+                              .arg(interpreter.buffer().size()),
+                          m_host.coreData().online, machine.dcc(), m_measuring);
+}
+
+void HostWindow::onFocusWindow(QWindow *w)
+{
+    if (!m_measuring || !w || m_wizard || w->type() != Qt::Window || w == windowHandle()
+        || w == m_pendant->windowHandle())
+        return;
+    m_wizard = w;
+    // The operator may move the wizard: the pendant moves out of its way again.
+    for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        connect(w, changed, m_pendant, [this] {
+            if (m_wizard && m_measuring)
+                placePendant();
+        });
+    placeHost();
+    placePendant();
+}
+
+void HostWindow::placeHost()
+{
+    if (!m_wizard)
+        return;
+    const QRect screen = m_wizard->screen()->availableGeometry();
+    move(WindowPlacement::leastCovering(screen, frameGeometry().size(), {{m_wizard->frameGeometry(), 1}}, pos()));
+}
+
+void HostWindow::placePendant()
+{
+    if (!m_measuring)
+        return;
+    // Covering the wizard hides what it asks; covering the host only its panes.
+    std::vector<WindowPlacement::Occupied> occupied{{frameGeometry(), 1}};
+    if (m_wizard)
+        occupied.push_back({m_wizard->frameGeometry(), 1000});
+    const QScreen *screen = m_wizard ? m_wizard->screen() : this->screen();
+    m_pendant->adjustSize();
+    const QSize frame = m_pendant->frameGeometry().size().expandedTo(m_pendant->size());
+    const QPoint preferred = m_pendant->isVisible() ? m_pendant->pos() : frameGeometry().topRight();
+    m_pendant->move(WindowPlacement::leastCovering(screen->availableGeometry(), frame, occupied, preferred));
+    m_pendant->show();
+    m_pendant->raise();
 }
 
 void HostWindow::log(const QString &line) { m_log->appendPlainText(line); }

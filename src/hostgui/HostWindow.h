@@ -5,6 +5,8 @@
 #include "zendograph/ZendoGraphic.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <QStringList>
 
 #include <map>
@@ -18,6 +20,7 @@ class QPushButton;
 
 namespace quorvane::hostgui {
 
+class Pendant;
 class WorkpieceView;
 
 // The simulated CMM host's window, with a person at the machine: the Measure menu starts the
@@ -27,6 +30,11 @@ class WorkpieceView;
 // position, the part program the agent handed over, the result display and the log. For as long
 // as the window lives, its host's data rows are the result block under the host's DataAddress,
 // so the wizard's results graphic shows the deviations the host computed.
+//
+// While a measurement is under way the machine's pendant (Touch, Delete, the position, the
+// machine's state) stays on top beside the wizard. When the wizard's window appears, the host
+// window moves to where it and the wizard overlap the least, and the pendant to where it covers
+// neither, as far as the screen allows: whatever window has the focus, the operator can touch.
 //
 // One measurement at a time. The DCC switch takes effect with the next measurement (the
 // machine's motion is chosen when the measurement starts); online and inch take effect at once.
@@ -68,6 +76,7 @@ public:
     QAction *onlineAction() const { return m_online; }
     QAction *inchAction() const { return m_inch; }
     WorkpieceView *workpieceView() const { return m_view; }
+    Pendant *pendant() const { return m_pendant; }
     QPlainTextEdit *partProgramPane() const { return m_program; }
     QPlainTextEdit *resultPane() const { return m_results; }
     QPlainTextEdit *logPane() const { return m_log; }
@@ -88,6 +97,12 @@ private:
     void refresh();
     void log(const QString &line);
     void savePartProgramAs();
+    // A window that took the focus during a measurement is the wizard's: the windows make room.
+    void onFocusWindow(QWindow *window);
+    // Moves the host window off the wizard as far as the screen allows (once per measurement).
+    void placeHost();
+    // Shows the pendant where it covers neither the wizard nor, if it can, the host window.
+    void placePendant();
 
     Options m_options;
     ScriptedHost m_host;
@@ -105,6 +120,8 @@ private:
     QLabel *m_position = nullptr;
     QPushButton *m_touch = nullptr;
     QPushButton *m_delete = nullptr;
+    Pendant *m_pendant = nullptr;
+    QPointer<QWindow> m_wizard; // the window of the measurement under way, once it showed
     QPlainTextEdit *m_program = nullptr;
     QPlainTextEdit *m_results = nullptr;
     QPlainTextEdit *m_log = nullptr;

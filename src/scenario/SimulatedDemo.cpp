@@ -55,7 +55,14 @@ int16_t SimulatedDemo::sideButton(const sim::WorkpieceFeature &f)
 
 std::optional<int> SimulatedDemo::touchesFor(const QString &keyword)
 {
-    // Six touches on three levels leave a cone open to more than one fit: twelve settle it.
+    // Six touches, three on each of two levels, fit a tilted cylinder as well as the bore:
+    // the three of a level lie on its oblique section too. Three on each of three levels settle
+    // it.
+    if (keyword.compare(u"CYLINDER", Qt::CaseInsensitive) == 0)
+        return 9;
+    // Six touches, three on each of two levels, determine a cone with none to spare: every
+    // touch's noise goes into the cone unseen and its form reads 0. Twelve, on all three levels
+    // and twice on the first, settle it and show its form.
     if (keyword.compare(u"CONE", Qt::CaseInsensitive) == 0)
         return 12;
     return std::nullopt;

@@ -17,7 +17,7 @@ struct BuiltFeature {
     using Values = std::array<double, Rows>;
 
     // Data rows.
-    static constexpr int X = 2, Y = 3, Z = 4, DI = 5, RD = 6, AN = 7, FM = 13, I = 14, J = 15, K = 16, MR = 17;
+    static constexpr int X = 2, Y = 3, Z = 4, DI = 5, RD = 6, AN = 7, DS = 8, FM = 13, I = 14, J = 15, K = 16, MR = 17;
 
     int16_t code = 1;
     QString compensation = QStringLiteral("OFF");

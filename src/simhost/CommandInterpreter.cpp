@@ -22,6 +22,45 @@ bool isLengthRow(int row)
     return false;
 }
 
+// The machine resolves 0.1 um. The fits compute far finer than that, and their last bits are
+// noise ("6.00000000000001", "-1.5e-16"), which the agent would otherwise take for measured
+// values and write into the part program. Directions are length ratios: 0.1 um across a metre
+// of travel; angles in degrees to the same order.
+// Resolutions as steps per unit: dividing by a whole number of steps gives the double nearest
+// the decimal ("16.9047", not "16.904700000000002").
+constexpr double LengthSteps = 1e4; // per mm
+constexpr double DirectionSteps = 1e7;
+constexpr double AngleSteps = 1e5; // per degree
+
+double toResolution(double value, double steps)
+{
+    // + 0.0: a value that rounds to zero from below is zero, not -0.
+    return std::nearbyint(value * steps) / steps + 0.0;
+}
+
+double rowSteps(int row)
+{
+    if (row == 1 || row == 7)
+        return AngleSteps;
+    if (row >= 14 && row <= 16)
+        return DirectionSteps;
+    return LengthSteps;
+}
+
+// The host's name for the kind of feature a code stands for, shown until the agent names it.
+QString kindOf(int16_t code)
+{
+    static const std::pair<int, const char *> FirstCodes[] = {
+        {1, "Point"},   {2, "Plane"},    {3, "Line"},     {4, "Circle"},    {7, "Sphere"},     {10, "Cylinder"},
+        {13, "Cone"},   {16, "Ellipse"}, {19, "Distance"}, {20, "Width"},   {23, "Rectangle"}, {24, ""},
+    };
+    const char *name = "";
+    for (const auto &[first, kind] : FirstCodes)
+        if (code >= first)
+            name = kind;
+    return *name ? QString::fromLatin1(name) : QStringLiteral("Feature");
+}
+
 // "+x" ... "-z" as a direction; nullopt for anything else.
 std::optional<Vector3d> axisOf(const QString &token)
 {
@@ -77,6 +116,11 @@ CommandInterpreter::CommandInterpreter(SimulatedMachine &machine, CoreDataState 
 {
 }
 
+double CommandInterpreter::length(double mm) const
+{
+    return toResolution(mm, LengthSteps) * unit();
+}
+
 void CommandInterpreter::fail(const QString &text, const QString &why, int32_t status)
 {
     m_core.status = status;
@@ -120,7 +164,6 @@ void CommandInterpreter::execute(const QString &raw)
     for (QString &f : fields)
         f = f.trimmed();
     m_core.status = 0;
-    const double k = unit();
 
     if (mnemonic == u"CB") {
         // A new measurement: its touches start here, compensated automatically until told.
@@ -154,9 +197,9 @@ void CommandInterpreter::execute(const QString &raw)
         m_buffer.push_back(*m_probed);
         m_probed.reset();
     } else if (mnemonic == u"QP") {
-        m_core.s8 = m_machine.position().x() * k;
-        m_core.s10 = m_machine.position().y() * k;
-        m_core.s11 = m_machine.position().z() * k;
+        m_core.s8 = length(m_machine.position().x());
+        m_core.s10 = length(m_machine.position().y());
+        m_core.s11 = length(m_machine.position().z());
     } else if (mnemonic == u"QV") {
         // The side the touches were taken from: their mean approach direction.
         Vector3d d = Vector3d::Zero();
@@ -164,9 +207,9 @@ void CommandInterpreter::execute(const QString &raw)
             d += t.approach;
         if (d.norm() > 0)
             d.normalize();
-        m_core.s7 = d.x();
-        m_core.s8 = d.y();
-        m_core.s10 = d.z();
+        m_core.s7 = toResolution(d.x(), DirectionSteps);
+        m_core.s8 = toResolution(d.y(), DirectionSteps);
+        m_core.s10 = toResolution(d.z(), DirectionSteps);
     } else if (mnemonic == u"G$") {
         prompt(text);
     } else if (mnemonic == u"CM") {
@@ -234,7 +277,12 @@ void CommandInterpreter::execute(const QString &raw)
         m_reports.push_back(std::move(r));
     } else if (mnemonic == u"FM") {
         // "FM 0," + specification: the result display shows the current feature.
-        m_display = printout(rest.section(u',', 1));
+        const QString specification = rest.section(u',', 1);
+        m_display = printout(specification);
+        m_displayRows.clear();
+        for (const QString &m : specification.section(u':', 1).split(u',', Qt::SkipEmptyParts))
+            if (const int row = rowOf(m.trimmed()); row >= 0)
+                m_displayRows.push_back(row);
     } else {
         fail(text, QStringLiteral("unknown command"));
     }
@@ -250,10 +298,9 @@ void CommandInterpreter::touchQuery(const QString &text)
         return fail(text, QStringLiteral("the machine is offline"));
     const Touch t = m_machine.touch();
     m_buffer.push_back(t);
-    const double k = unit();
-    m_core.s7 = t.centre.x() * k;
-    m_core.s8 = t.centre.y() * k;
-    m_core.s10 = t.centre.z() * k;
+    m_core.s7 = length(t.centre.x());
+    m_core.s8 = length(t.centre.y());
+    m_core.s10 = length(t.centre.z());
 }
 
 void CommandInterpreter::prompt(const QString &text)
@@ -423,7 +470,7 @@ void CommandInterpreter::load()
     const BuiltFeature &f = m_features.back();
     const BuiltFeature::Values &v = f.values;
     for (int row = 0; row < BuiltFeature::Rows; ++row)
-        setCell(row, 0, isLengthRow(row) ? v[std::size_t(row)] * unit() : v[std::size_t(row)]);
+        setCell(row, 0, isLengthRow(row) ? length(v[std::size_t(row)]) : toResolution(v[std::size_t(row)], rowSteps(row)));
     m_core.featureCode = f.code;
 }
 
@@ -452,11 +499,13 @@ void CommandInterpreter::recomputeDeviation(int row)
         const int *a = axes[m_core.plane == 3 ? 1 : m_core.plane == 4 ? 2 : 0];
         const double d0 = m_core.cell(a[0], 0) - m_core.cell(a[0], 1);
         const double d1 = m_core.cell(a[1], 0) - m_core.cell(a[1], 1);
-        setCell(9, 0, 2 * std::hypot(d0, d1));
+        setCell(9, 0, toResolution(2 * std::hypot(d0, d1), LengthSteps / unit()));
     }
+    // Steps per the host's unit here: the values came from the agent in it.
+    const double steps = rowSteps(row) / (isLengthRow(row) || row == 9 ? unit() : 1.0);
     const double actual = m_core.cell(row, 0), nominal = m_core.cell(row, 1);
     const double plus = m_core.cell(row, 2), minus = m_core.cell(row, 3);
-    setCell(row, 4, actual - nominal);
+    setCell(row, 4, toResolution(actual - nominal, steps));
     // Untoleranced rows (both tolerances 0) are never out of tolerance.
     double out = 0;
     if (plus != 0 || minus != 0) {
@@ -467,7 +516,7 @@ void CommandInterpreter::recomputeDeviation(int row)
         else if (actual < lower)
             out = actual - lower;
     }
-    setCell(row, 5, out);
+    setCell(row, 5, toResolution(out, steps));
 }
 
 QStringList CommandInterpreter::printout(const QString &specification) const
@@ -482,9 +531,10 @@ QStringList CommandInterpreter::printout(const QString &specification) const
     if (columns.isEmpty())
         columns = QStringLiteral("A");
     QStringList lines;
-    QString title = QStringLiteral("%1 (code %2)").arg(m_core.featureName.isEmpty() ? QStringLiteral("feature")
-                                                                                     : m_core.featureName)
-                        .arg(m_core.featureCode);
+    // The current feature's name once the agent gave it one ("SF"), its kind until then.
+    const QString name = m_features.empty() || m_features.back().name.isEmpty() ? kindOf(m_core.featureCode)
+                                                                                 : m_features.back().name;
+    QString title = QStringLiteral("%1 (code %2)").arg(name).arg(m_core.featureCode);
     lines << title;
     QString heading = QStringLiteral("%1").arg(QString(), -4);
     for (QChar c : columns)
@@ -499,7 +549,11 @@ QStringList CommandInterpreter::printout(const QString &specification) const
         QString line = QStringLiteral("%1").arg(m.trimmed(), -4);
         for (QChar c : columns) {
             const int kind = int(QStringLiteral("ANPMDO").indexOf(c));
-            line += QStringLiteral("%1").arg(m_core.cell(row, kind), 14, 'f', places);
+            QString value = QString::number(m_core.cell(row, kind), 'f', places);
+            // A value that shows as zero is shown unsigned: "-0.000000" says a sign nothing carries.
+            if (value.startsWith(u'-') && value.count(u'0') + value.count(u'.') == value.size() - 1)
+                value.remove(0, 1);
+            line += QStringLiteral("%1").arg(value, 14);
         }
         lines << line;
     }

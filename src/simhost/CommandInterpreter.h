@@ -46,6 +46,8 @@ public:
     const std::vector<PrintedReport> &reports() const { return m_reports; }
     // The result display as the last "FM" left it.
     const QStringList &display() const { return m_display; }
+    // The data rows that display shows, in its order.
+    const std::vector<int> &displayRows() const { return m_displayRows; }
     // Commands the host refused and prompts it answered, in order.
     const QStringList &log() const { return m_log; }
 
@@ -57,6 +59,8 @@ private:
     enum class Mode { Automatic, Off, Internal, External };
 
     double unit() const { return m_core.inches ? 1 / 25.4 : 1.0; }
+    // A length in millimetres as the host answers it: at the machine's resolution, in its units.
+    double length(double mm) const;
     fit::WorkPlane workPlane(bool automatic) const;
     void fail(const QString &text, const QString &why, int32_t status = 1);
     void touchQuery(const QString &text);
@@ -83,6 +87,7 @@ private:
     std::deque<QString> m_promptAnswers;
     std::vector<PrintedReport> m_reports;
     QStringList m_display;
+    std::vector<int> m_displayRows;
     QStringList m_log;
 };
 

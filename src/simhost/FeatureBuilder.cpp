@@ -387,7 +387,10 @@ BuiltFeature FeatureBuilder::width(const std::vector<Touch> &touches, const Comp
     f.compensation = sideText(c, internal);
     setPosition(f.values, (ca + cb) / 2);
     setDirection(f.values, n);
+    // The agent takes the width from the diameter row; a report lays it out as the distance
+    // between the faces, so the distance row carries it too.
     setDiameter(f.values, w);
+    f.values[BuiltFeature::DS] = w;
     f.values[BuiltFeature::FM] = r.form;
     return f;
 }

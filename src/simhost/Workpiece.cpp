@@ -46,7 +46,7 @@ Workpiece Workpiece::testBlock(double degrees)
     add("bore-cylinder", Kind::Cylinder, {40, 0, Top}, Z, X, [](WorkpieceFeature &f) {
         f.radius = 10;
         f.internal = true;
-        f.levels = {4, 10, 16};
+        f.levels = {4, 16, 10};
     });
     add("boss", Kind::Circle, {0, 0, Top + 15}, Z, X, [](WorkpieceFeature &f) {
         f.radius = 15;
@@ -63,7 +63,7 @@ Workpiece Workpiece::testBlock(double degrees)
     add("cone", Kind::Cone, {40, 45, Top - 15}, Z, X, [](WorkpieceFeature &f) {
         f.halfAngle = std::numbers::pi / 4;
         f.internal = true;
-        f.levels = {11, 7, 3};
+        f.levels = {11, 3, 7};
     });
     add("slot", Kind::Slot, {-40, 45, Top}, Z, X, [](WorkpieceFeature &f) {
         f.radius = 6;

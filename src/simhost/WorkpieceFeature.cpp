@@ -20,6 +20,21 @@ double spreadOf(int n, double step)
 
 } // namespace
 
+WorkpieceFeature::Ring WorkpieceFeature::ringSite(int n) const
+{
+    if (levels.size() < 2)
+        return {levels.front(), n * GoldenAngle};
+    // Two touches on a level leave an axis free to tilt, and with noise a tilted, thinner
+    // cylinder through the same points can fit better than the true one. So each level gets
+    // three touches a third of a turn apart before the next level is visited, and every visit
+    // turns its three by the golden angle. Three on a level also lie on the oblique section of
+    // a tilted cylinder: an axis takes three visits to settle.
+    const int visit = n / TouchesPerLevel;
+    const int within = n % TouchesPerLevel;
+    return {levels[std::size_t(visit) % levels.size()],
+            visit * GoldenAngle + within * 2 * std::numbers::pi / TouchesPerLevel};
+}
+
 SurfacePoint WorkpieceFeature::site(int n) const
 {
     const Eigen::Vector3d w = v();
@@ -42,8 +57,9 @@ SurfacePoint WorkpieceFeature::site(int n) const
         break;
     case Kind::Circle:
     case Kind::Cylinder: {
-        const Eigen::Vector3d r = ring(t);
-        s.point = origin - level(n) * axis + radius * r;
+        const Ring at = ringSite(n);
+        const Eigen::Vector3d r = ring(at.angle);
+        s.point = origin - at.level * axis + radius * r;
         s.normal = internal ? Eigen::Vector3d(-r) : r;
         break;
     }
@@ -63,8 +79,9 @@ SurfacePoint WorkpieceFeature::site(int n) const
     }
     case Kind::Cone: {
         // Levels are heights above the apex.
-        const Eigen::Vector3d r = ring(t);
-        const double h = level(n);
+        const Ring at = ringSite(n);
+        const Eigen::Vector3d r = ring(at.angle);
+        const double h = at.level;
         s.point = origin + h * axis + h * std::tan(halfAngle) * r;
         const Eigen::Vector3d outward = std::cos(halfAngle) * r - std::sin(halfAngle) * axis;
         s.normal = internal ? Eigen::Vector3d(-outward) : outward;

@@ -36,8 +36,8 @@ struct TrueValues {
 
 // One feature of the simulated workpiece in machine coordinates: its shape, where the touch
 // program puts the n-th touch, and its true values. The touch sites are spread over the feature
-// so that any number of touches determines it (golden-angle steps around round features,
-// levels taken in turn along axes).
+// so that any number of touches determines it (golden-angle steps around round features; along
+// an axis, three touches round one level before the next level, levels taken in turn).
 class WorkpieceFeature {
 public:
     enum class Kind {
@@ -70,10 +70,20 @@ public:
     double halfAngle = 0;
     double extent = 0;
     bool internal = false;
-    // Depths below the origin along -axis where the touches are taken, visited in turn.
+    // Depths below the origin along -axis where the touches are taken (a cone's heights above
+    // its apex), visited in turn: the first two far apart, so the fewest touches span the most.
     std::vector<double> levels{0.0};
 
+    // A feature with several levels gets this many touches on one level before the next.
+    static constexpr int TouchesPerLevel = 3;
+
 private:
+    struct Ring {
+        double level;
+        double angle; // radians from u toward v()
+    };
+    // Where the n-th touch of a circle, cylinder or cone goes: its level and its angle round it.
+    Ring ringSite(int n) const;
     Eigen::Vector3d v() const { return axis.cross(u).normalized(); }
 
     QString m_name;

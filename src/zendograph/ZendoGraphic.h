@@ -23,22 +23,31 @@ public:
     // tolerance, deviation, out of tolerance), as the host's data array holds them.
     using Block = std::array<double, Rows * Kinds>;
     using BlockSource = std::function<Block()>;
+    // The data rows the host's result display shows, in its order; an empty list: the host
+    // shows none of its own, and the graphic reports every named row that holds a value.
+    using RowsSource = std::function<std::vector<int>()>;
 
     // The one graphic the library draws: each characteristic's deviation as a bar against its
     // tolerance band.
     static constexpr int32_t DeviationBars = -8;
 
-    // Registers a host's result block under its data address for the lifetime of the object.
+    // Registers a host's result block (and the rows its result display shows) under its data
+    // address for the lifetime of the object.
     class Registration {
     public:
-        Registration(int32_t dataAddress, BlockSource source);
+        Registration(int32_t dataAddress, BlockSource source, RowsSource rows = {});
         ~Registration();
         Registration(const Registration &) = delete;
         Registration &operator=(const Registration &) = delete;
 
+        struct Source {
+            BlockSource block;
+            RowsSource rows;
+        };
+
     private:
         int32_t m_address;
-        BlockSource m_previous;
+        Source m_previous;
     };
 
     // The block registered under the address now, as the graphic would draw it; none when no
@@ -50,8 +59,13 @@ public:
     // cleared), 2 for a mode other than DeviationBars or a scale below 1 (nothing drawn).
     static int32_t ZendoDrawGraphic(DeviceContext &dc, int32_t scale, int32_t mode, int32_t dataAddress);
 
-    // The characteristics a block reports: the named rows (X, Y, Z, D, R, A, PS, I, J, K, D2)
-    // with any of actual, nominal or tolerances set.
+    // The rows the host's result display shows under the address now; empty when it shows
+    // none or no block is registered there.
+    static std::vector<int> shownRows(int32_t dataAddress);
+
+    // The characteristics a block reports: the rows the host shows, in its order; without
+    // those, the named rows (X, Y, Z, D, R, A, PS, I, J, K, D2) with any of actual, nominal or
+    // tolerances set.
     struct Characteristic {
         QString name;
         double deviation = 0;
@@ -59,7 +73,7 @@ public:
         double minus = 0;
         bool outOfTolerance = false;
     };
-    static std::vector<Characteristic> characteristics(const Block &block);
+    static std::vector<Characteristic> characteristics(const Block &block, const std::vector<int> &shown = {});
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 // touched with the Touch button, and what the window shows of it.
 #include "hostgui/HostWindow.h"
 
+#include "hostgui/Pendant.h"
 #include "hostgui/WorkpieceView.h"
 #include "scenario/SimulatedDemo.h"
 #include "scenario/SimulatedSession.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -210,6 +212,34 @@ TEST_F(HostWindowTest, DeleteTakesBackTheLastTouchAndTheMeasurementGoesOn)
     EXPECT_EQ(window->simulation()->machine().touchesTaken(), presses);
     EXPECT_EQ(int(buffered()), presses - 1);
     EXPECT_TRUE(window->resultPane()->toPlainText().contains(QStringLiteral("20.000")));
+}
+
+// The pendant is the machine's own: up while a measurement is under way, its Touch takes the
+// touches, its readout follows the probe, and it goes when the measurement ends.
+TEST_F(HostWindowTest, ThePendantTakesTheTouchesOfAMeasurement)
+{
+    Pendant *pendant = window->pendant();
+    ASSERT_NE(pendant, nullptr);
+    EXPECT_FALSE(pendant->isVisible());
+    ASSERT_TRUE(window->measure(QStringLiteral("CIRCLE")));
+    EXPECT_TRUE(pendant->isVisible());
+    EXPECT_TRUE(pendant->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    int presses = 0;
+    QString readout;
+    operate([&] {
+        if (!window->waitingForTouch())
+            return;
+        pendant->touchButton()->click();
+        ++presses;
+        readout = pendant->positionLabel()->text();
+    });
+    EXPECT_EQ(presses, 4);
+    EXPECT_EQ(int(window->simulation()->interpreter().buffer().size()), presses);
+    EXPECT_TRUE(readout.contains(QStringLiteral("touches 4"))) << readout.toStdString();
+    EXPECT_FALSE(pendant->isVisible());
+    // The result display is headed by the feature's kind: the agent names it only afterwards.
+    EXPECT_TRUE(window->resultPane()->toPlainText().startsWith(QStringLiteral("Circle (code 6)")))
+        << window->resultPane()->toPlainText().toStdString();
 }
 
 TEST_F(HostWindowTest, TheWizardRaisesAPointCountThatLeavesTheConeOpen)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quorvane::sim {
 namespace {
 
@@ -33,7 +35,10 @@ TEST(SimulatedHost, AManualMachineWaitsForTheOperatorsTouch)
     ASSERT_TRUE(simulated.pressTouch());
     EXPECT_FALSE(host.isOutstanding(id));
     ASSERT_EQ(simulated.interpreter().buffer().size(), 1u);
-    EXPECT_EQ(host.coreData().s7, simulated.interpreter().buffer()[0].centre.x());
+    // Answered at the machine's resolution, 0.1 um; the host keeps the touch as it was taken.
+    const double x = simulated.interpreter().buffer()[0].centre.x();
+    EXPECT_NEAR(host.coreData().s7, x, 0.5e-4);
+    EXPECT_DOUBLE_EQ(host.coreData().s7 * 1e4, std::nearbyint(x * 1e4));
     EXPECT_FALSE(simulated.pressTouch());
 }
 

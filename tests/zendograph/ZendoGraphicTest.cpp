@@ -43,6 +43,41 @@ TEST_F(ZendoGraphicTest, ReportedRowsAreTheNamedOnesWithValues)
     EXPECT_TRUE(rows[1].outOfTolerance);
 }
 
+// A host that shows its own result display decides the rows: the width's distance row, which
+// the graphic never reports by itself, and none of the rows the display leaves out, however
+// many values they hold.
+TEST_F(ZendoGraphicTest, RowsTheHostShowsAreTheRowsReported)
+{
+    const ZendoGraphic::Block width =
+        block({{2, {1, 1, 0.1, 0.1, 0.01, 0}}, {5, {12, 12, 0.1, 0.1, 0.002, 0}}, {8, {12, 12, 0.1, 0.1, 0.002, 0}},
+               {9, {0.3, 0, 0, 0, 0.3, 0}}, {14, {1, 1, 0.1, 0.1, 0, 0}}});
+    const auto shown = ZendoGraphic::characteristics(width, {8, 2});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].name, u"DS");
+    EXPECT_DOUBLE_EQ(shown[0].deviation, 0.002);
+    EXPECT_EQ(shown[1].name, u"X");
+
+    const ZendoGraphic::Registration registered(77, [width] { return width; }, [] { return std::vector<int>{8}; });
+    EXPECT_EQ(ZendoGraphic::shownRows(77), std::vector<int>{8});
+    ASSERT_EQ(ZendoGraphic::ZendoDrawGraphic(*dc, 40, ZendoGraphic::DeviationBars, 77), 0);
+    // One row over the whole height: its band reaches the top and the bottom quarter alike.
+    EXPECT_EQ(bitmap->image().pixel(100 - 30, 20), qRgb(220, 235, 220));
+    EXPECT_EQ(bitmap->image().pixel(100 - 30, 60), qRgb(220, 235, 220));
+}
+
+// A row without tolerances (the true position of a cone nobody toleranced) is named but gets
+// neither band nor bar, whatever its deviation.
+TEST_F(ZendoGraphicTest, AnUntolerancedRowHasNoBar)
+{
+    const ZendoGraphic::Registration registered(
+        78, [] { return block({{9, {0.3, 0, 0, 0, 0.3, 0}}}); }, [] { return std::vector<int>{9}; });
+    ASSERT_EQ(ZendoGraphic::ZendoDrawGraphic(*dc, 40, ZendoGraphic::DeviationBars, 78), 0);
+    const QImage &image = bitmap->image();
+    EXPECT_EQ(count(image, qRgb(0, 110, 200)) + count(image, qRgb(220, 0, 0)), 0);
+    EXPECT_EQ(count(image, qRgb(220, 235, 220)), 0);
+    EXPECT_GE(count(image, qRgb(0, 0, 0)), 80) << "the centre line";
+}
+
 // A deviation inside the band is a blue bar, one outside it a red bar; the band's half width
 // is the scale.
 TEST_F(ZendoGraphicTest, DrawsDeviationsAgainstTheBand)

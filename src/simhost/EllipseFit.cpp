@@ -77,7 +77,9 @@ Result EllipseFit::fit(const PointSet &points) const
     const PlanarPoints p = planarPoints(points, m_options.plane, Shape::Ellipse);
     if (p.collinear)
         throwCollinear(Shape::Ellipse);
-    EllipseModel m{&p.uv, Eigen::Vector2d::Zero()};
+    EllipseModel m;
+    m.X = &p.uv;
+    m.centre = Eigen::Vector2d::Zero();
     if (const AlgebraicEllipse start = algebraicEllipse(p.uv); start.valid) {
         m.centre = start.centre;
         m.angle = start.angle;

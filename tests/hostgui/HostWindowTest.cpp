@@ -34,7 +34,7 @@ protected:
                    QStringLiteral(QUORVANE_SOURCE_DIR "/resources/settings/sample.reg")},
                   SimulatedSession::headlessWizard([this] { return window ? window->keyword() : QString(); })),
           window(std::make_unique<HostWindow>(HostWindow::Options{SimulatedDemo::keywords(), 1.0,
-                                                                     session.programInformationFile()}))
+                                                                     session.programInformationFile(), {}}))
     {
         window->show();
     }
@@ -116,9 +116,11 @@ TEST_F(HostWindowTest, TheResultBlockUnderDataAddressHoldsTheReportedDeviations)
     EXPECT_EQ(*block, core.table);
     // The position and size rows: deviation = actual - nominal (the agent puts back the actual
     // and nominal it read, as text: equal to the last digits).
-    for (const int row : reported)
-        if (row >= 2 && row <= 5)
+    for (const int row : reported) {
+        if (row >= 2 && row <= 5) {
             EXPECT_NEAR(at(row, 4), at(row, 0) - at(row, 1), 1e-12) << "row " << row;
+        }
+    }
     // The bore measures 20 mm; the noise leaves it a few micrometres off.
     EXPECT_NEAR(at(5, 0), 20.0, 0.01);
     EXPECT_NE(at(5, 4), 0.0);

@@ -57,7 +57,7 @@ TEST(PendantUnderWindowManager, ACircleIsMeasuredByClicksAloneWithNoWindowMoved)
     const SimulatedSession session({QStringLiteral(QUORVANE_SOURCE_DIR "/resources/strings"),
                                     QStringLiteral(QUORVANE_SOURCE_DIR "/resources/settings/sample.reg")},
                                    QtAgentCollaborators());
-    HostWindow window({SimulatedDemo::keywords(), 1.0, session.programInformationFile()});
+    HostWindow window({SimulatedDemo::keywords(), 1.0, session.programInformationFile(), {}});
     window.show();
     bool ended = false, cancelled = true;
     QObject::connect(&window, &HostWindow::measurementEnded, &window, [&](bool c) {

@@ -131,14 +131,12 @@ TEST_P(DemoMeasurement, ReportsTheTrueValuesOfTheWorkpiece)
         }
         break;
     }
-    if (seed < 0)
-        EXPECT_LT(v[sim::BuiltFeature::FM], Tol);
-    else
-        EXPECT_LT(v[sim::BuiltFeature::FM], tol.length);
+    EXPECT_LT(v[sim::BuiltFeature::FM], seed < 0 ? Tol : tol.length);
     // The operator reads the size off the printed report, in the row its layout selects.
-    if (c.sizeRow)
+    if (c.sizeRow) {
         EXPECT_NEAR(printedActual(result, QString::fromLatin1(c.sizeRow)), c.size, seed < 0 ? 0.0005 : tol.length)
             << (result.reports.empty() ? std::string("no report") : result.reports.back().lines.join(u'\n').toStdString());
+    }
 }
 
 // Internal features get the internal code (6, 9, 12, 15, 18, 22), the ball and the boss the

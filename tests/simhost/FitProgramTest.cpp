@@ -197,7 +197,7 @@ TEST(FitProgram, HelpAndVersion)
 {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, HasSubstr("Usage: quorvane-fit TYPE [--plane XY|YZ|ZX] [FILE|-]"));
+    EXPECT_THAT(help.out, HasSubstr("Usage: quorvane-fit TYPE [--plane XY|YZ|ZX] [--max-iterations N] [FILE|-]"));
     EXPECT_THAT(help.out, HasSubstr("Exit status:"));
     EXPECT_EQ(run({"circle", "-h"}).status, 0);
     const Outcome version = run({"--version"});

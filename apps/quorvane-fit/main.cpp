@@ -2,8 +2,12 @@
 // by orthogonal-distance least squares and prints the result as one JSON object.
 #include "simhost/Fit.h"
 #include "simhost/FitText.h"
+#include "platform/StandardOutput.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -57,7 +61,8 @@ Keys of the JSON object:
   iterations          Levenberg-Marquardt iterations (0: closed form)
 
 Exit status: 0 success, 1 the points cannot be read or fitted (too few, not
-numeric, degenerate such as collinear points for a plane), 2 wrong usage.
+numeric, degenerate such as collinear points for a plane) or the result cannot
+be written, 2 wrong usage.
 )";
 
 int usageError(const std::string &message)
@@ -131,9 +136,14 @@ int run(const std::vector<std::string_view> &args)
     fit::PointSet points;
     try {
         if (file && *file != "-") {
+            // A folder opens as a stream and then reads nothing: say what it is.
+            std::error_code ignored;
+            if (std::filesystem::is_directory(*file, ignored))
+                return failure("cannot open '" + *file + "': it is a folder");
+            errno = 0;
             std::ifstream in(*file);
             if (!in)
-                return failure("cannot open '" + *file + "'");
+                return failure("cannot open '" + *file + "': " + (errno != 0 ? std::strerror(errno) : "unknown error"));
             points = fit::readPoints(in);
         } else {
             points = fit::readPoints(std::cin);
@@ -150,9 +160,6 @@ int run(const std::vector<std::string_view> &args)
     } catch (const fit::Error &e) {
         return failure(name + ": " + e.what());
     }
-    std::cout.flush();
-    if (!std::cout)
-        return failure("cannot write the result");
     return ExitOk;
 }
 
@@ -161,9 +168,11 @@ int run(const std::vector<std::string_view> &args)
 int main(int argc, char **argv)
 {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    int status = ExitFailed;
     try {
-        return run(args);
+        status = run(args);
     } catch (const std::exception &e) {
-        return failure(e.what());
+        status = failure(e.what());
     }
+    return StandardOutput::finish("quorvane-fit", status, ExitFailed);
 }

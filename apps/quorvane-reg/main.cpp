@@ -2,6 +2,7 @@
 // people who configure a measuring machine.
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
+#include "platform/StandardOutput.h"
 #include "platform/Utf8Text.h"
 
 #include <QCoreApplication>
@@ -351,5 +352,5 @@ int main(int argc, char **argv)
     const int code = run(app.arguments().mid(1));
     out().flush();
     err().flush();
-    return code;
+    return StandardOutput::finish("quorvane-reg", code, ExitFailed);
 }

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScreenMetrics.h"
+#include "platform/StandardOutput.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
 #include "scenario/SimulatedSession.h"
@@ -222,9 +223,7 @@ int serve(const QString &bus, const QString &name, const QString &listen, const 
     return QCoreApplication::exec();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runProgram(int argc, char **argv)
 {
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-agent"));
@@ -265,6 +264,8 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("unknown argument '%1'").arg(a));
         }
     }
+    if (!list && !QFileInfo(strings).isDir())
+        return usageError(QStringLiteral("no folder of string tables at '%1'").arg(strings));
     if (!window.isEmpty() && window != u"qt" && window != u"headless")
         return usageError(QStringLiteral("unknown window '%1' (qt or headless)").arg(window));
     if (int(list) + int(!scenario.isEmpty()) + int(!bus.isEmpty()) + int(!listen.isEmpty()) > 1)
@@ -293,4 +294,11 @@ int main(int argc, char **argv)
     for (const QString &id : ClassRegistry::instance().progIds())
         std::printf("%s\n", qPrintable(id));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return StandardOutput::finish("quorvane-agent", runProgram(argc, argv), 2);
 }

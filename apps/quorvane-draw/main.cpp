@@ -6,6 +6,7 @@
 #include "graphics/RasterSurface.h"
 #include "graphics/RecordingSurface.h"
 #include "platform/ScreenMetrics.h"
+#include "platform/StandardOutput.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -145,9 +146,7 @@ int render(const Options &o, QSize size, const QString &output, QTextStream &err
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runProgram(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -295,4 +294,11 @@ int main(int argc, char **argv)
         err << "quorvane-draw: error " << e.number() << " (" << e.source() << "): " << e.description() << "\n";
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return StandardOutput::finish("quorvane-draw", runProgram(argc, argv), 1);
 }

@@ -2,9 +2,13 @@
 // by orthogonal-distance least squares and prints the result as one JSON object.
 #include "simhost/Fit.h"
 #include "simhost/FitText.h"
+#include "platform/StandardOutput.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -62,7 +66,7 @@ Keys of the JSON object:
 
 Exit status: 0 success, 1 the points cannot be read or fitted (too few, not
 numeric, degenerate such as collinear points for a plane, no convergence
-within the iteration limit), 2 wrong usage.
+within the iteration limit) or the result cannot be written, 2 wrong usage.
 )";
 
 int usageError(const std::string &message)
@@ -153,9 +157,14 @@ int run(const std::vector<std::string_view> &args)
     fit::PointSet points;
     try {
         if (file && *file != "-") {
+            // A folder opens as a stream and then reads nothing: say what it is.
+            std::error_code ignored;
+            if (std::filesystem::is_directory(*file, ignored))
+                return failure("cannot open '" + *file + "': it is a folder");
+            errno = 0;
             std::ifstream in(*file);
             if (!in)
-                return failure("cannot open '" + *file + "'");
+                return failure("cannot open '" + *file + "': " + (errno != 0 ? std::strerror(errno) : "unknown error"));
             points = fit::readPoints(in);
         } else {
             points = fit::readPoints(std::cin);
@@ -174,9 +183,6 @@ int run(const std::vector<std::string_view> &args)
     } catch (const fit::Error &e) {
         return failure(name + ": " + e.what());
     }
-    std::cout.flush();
-    if (!std::cout)
-        return failure("cannot write the result");
     return ExitOk;
 }
 
@@ -185,9 +191,11 @@ int run(const std::vector<std::string_view> &args)
 int main(int argc, char **argv)
 {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    int status = ExitFailed;
     try {
-        return run(args);
+        status = run(args);
     } catch (const std::exception &e) {
-        return failure(e.what());
+        status = failure(e.what());
     }
+    return StandardOutput::finish("quorvane-fit", status, ExitFailed);
 }

@@ -7,7 +7,9 @@
 // it. `--out-of-process` runs the demo's agent in a process of its own, the agent program
 // started as a child and reached over D-Bus. Exit status: 0 the measurement completed (or the
 // window was closed),
-// 1 it was cancelled or the agent hung, 2 the command line is wrong.
+// 1 it was cancelled or the agent hung, 2 the command line is wrong or the output cannot be
+// written.
+#include "platform/StandardOutput.h"
 #include "scenario/ChildAgentLink.h"
 #include "scenario/ScenarioFile.h"
 #include "scenario/SimulatedDemo.h"
@@ -80,7 +82,8 @@ void usage(FILE *to)
                "Exit status:\n"
                "  0  the measurement completed\n"
                "  1  it was cancelled or the agent hung\n"
-               "  2  the command line is wrong\n",
+               "  2  the command line is wrong, a folder or file it needs is missing, or the\n"
+               "     output cannot be written\n",
                to);
 }
 
@@ -217,9 +220,7 @@ bool wantsWindow(int argc, char **argv)
     return !options;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runProgram(int argc, char **argv)
 {
     const bool window = wantsWindow(argc, argv);
     // A picture needs no screen.
@@ -285,6 +286,8 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("unexpected argument '%1'").arg(a));
         }
     }
+    if (!QFileInfo(options.stringsDirectory).isDir())
+        return usageError(QStringLiteral("no folder of string tables at '%1'").arg(options.stringsDirectory));
     if (window && outOfProcess)
         return usageError(QStringLiteral("option '--out-of-process' goes with --demo"));
     if (window && options.keyword.isEmpty())
@@ -353,4 +356,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quorvane-host: the measurement did not complete%s\n",
                      result.hung ? " (the agent hung)" : "");
     return completed ? Completed : NotCompleted;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return StandardOutput::finish("quorvane-host", runProgram(argc, argv), Unusable);
 }

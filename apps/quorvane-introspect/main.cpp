@@ -5,6 +5,7 @@
 #include "automation/InterfaceListing.h"
 #include "host/ScriptedHost.h"
 #include "platform/RegistryStore.h"
+#include "platform/StandardOutput.h"
 #include "AllClasses.h"
 
 #include <QCoreApplication>
@@ -30,9 +31,7 @@ void usage(FILE *to)
                to);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runProgram(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // Creating a class may read the settings store: the program's default one.
@@ -63,4 +62,11 @@ int main(int argc, char **argv)
         err(QStringLiteral("quorvane-introspect: cannot create %1: %2 (error %3)").arg(args[0], e.description()).arg(e.number()));
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return quorvane::StandardOutput::finish("quorvane-introspect", runProgram(argc, argv), 1);
 }

@@ -2,6 +2,8 @@
 // people who configure a measuring machine.
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
+#include "platform/StandardOutput.h"
+#include "platform/Utf8Text.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,13 +97,13 @@ QString dataText(const RegValue &v)
         return QStringLiteral("0x%1 (%2)").arg(n, 8, 16, QLatin1Char('0')).arg(n);
     }
     if (v.type == regtype::String || v.type == regtype::ExpandString) {
-        QString text = QString::fromUtf8(v.data);
+        QString text = Utf8Text::decode(v.data);
         if (text.endsWith(QChar(0)))
             text.chop(1);
         return text;
     }
     if (v.type == regtype::MultiString) {
-        QString text = QString::fromUtf8(v.data);
+        QString text = Utf8Text::decode(v.data);
         while (text.endsWith(QChar(0)))
             text.chop(1);
         return text.split(QChar(0)).join(QStringLiteral("\\0"));
@@ -118,7 +120,8 @@ struct Arguments {
     bool regedit4 = false;
 };
 
-void printKey(RegistryStore &store, int64_t id, const QString &name, bool recursive)
+// `depth`: the key's levels below its hive; a recursive listing starts at `root`.
+void printKey(RegistryStore &store, int64_t id, const QString &name, bool recursive, int depth, const QString &root)
 {
     out() << name << '\n';
     for (const RegValue &v : store.values(id)) {
@@ -131,10 +134,12 @@ void printKey(RegistryStore &store, int64_t id, const QString &name, bool recurs
             out() << name << '\\' << child << '\n';
         return;
     }
+    if (!children.isEmpty())
+        RegistryStore::requireWithinDepth(depth + 1, root);
     for (const QString &child : children) {
         out() << '\n';
         if (const auto childId = store.findKey(id, child))
-            printKey(store, *childId, name + u'\\' + child, true);
+            printKey(store, *childId, name + u'\\' + child, true, depth + 1, root);
     }
 }
 
@@ -241,7 +246,8 @@ int run(const QStringList &argv)
                 out() << dataText(*v) << '\n';
                 return ExitOk;
             }
-            printKey(store, *id, storedName(store, key->first, key->second), a.recursive);
+            const QString name = storedName(store, key->first, key->second);
+            printKey(store, *id, name, a.recursive, int(RegistryStore::splitPath(key->second).value_or(QStringList()).size()), name);
             return ExitOk;
         }
         if (command == u"add") {
@@ -318,7 +324,10 @@ int run(const QStringList &argv)
                                                         : (file.setFileName(a.positional[0]), file.open(QIODevice::ReadOnly));
             if (!opened)
                 return failure(QStringLiteral("cannot read %1: %2").arg(a.positional[0], file.errorString()));
-            const QByteArray data = file.readAll();
+            // One byte past the limit is enough for the parser to refuse a file that is too long.
+            const QByteArray data = file.read(RegFile::MaxFileBytes + 1);
+            if (file.error() != QFileDevice::NoError)
+                return failure(QStringLiteral("cannot read %1: %2").arg(a.positional[0], file.errorString()));
             RegFile::Error error;
             if (!RegFile::import(store, data, &error)) {
                 if (error.line > 0)
@@ -343,5 +352,5 @@ int main(int argc, char **argv)
     const int code = run(app.arguments().mid(1));
     out().flush();
     err().flush();
-    return code;
+    return StandardOutput::finish("quorvane-reg", code, ExitFailed);
 }

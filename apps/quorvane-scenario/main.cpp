@@ -7,6 +7,7 @@
 #include "scenario/ScenarioFile.h"
 #include "scenario/ScenarioRunner.h"
 #include "scenario/UnifiedDiff.h"
+#include "platform/StandardOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,9 +119,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runProgram(int argc, char **argv)
 {
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication &app = *application;
@@ -206,6 +205,9 @@ int main(int argc, char **argv)
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     }
 
+    // A run without its string tables would show "Resource File Not Found" boxes and still end.
+    if (!QFileInfo(strings).isDir())
+        return usageError(QStringLiteral("no folder of string tables at '%1'").arg(strings));
     if (window != u"headless" && window != u"qt")
         return usageError(QStringLiteral("unknown window '%1' (headless or qt)").arg(window));
 #ifndef QUORVANE_WITH_WINDOWS
@@ -249,7 +251,6 @@ int main(int argc, char **argv)
     if (command == u"run") {
         if (transcriptPath == u"-") {
             std::fwrite(actual.constData(), 1, std::size_t(actual.size()), stdout);
-            std::fflush(stdout);
         } else {
             QSaveFile out(transcriptPath);
             if (!out.open(QIODevice::WriteOnly) || out.write(actual) != actual.size() || !out.commit()) {
@@ -277,4 +278,11 @@ int main(int argc, char **argv)
         return Differs;
     }
     return result.hung ? Hung : Ended;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return StandardOutput::finish("quorvane-scenario", runProgram(argc, argv), Unusable);
 }

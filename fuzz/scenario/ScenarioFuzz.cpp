@@ -5,18 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-
-namespace {
-
-std::unique_ptr<QCoreApplication> application;
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QCoreApplication>(*argc, *argv);
+    // Made here, so that it is destroyed at exit before Qt's own globals that it made: a
+    // namespace-scope holder would be destroyed after them, and crash every run's exit.
+    static QCoreApplication application(*argc, *argv);
     return 0;
 }
 

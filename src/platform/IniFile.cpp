@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -184,7 +186,9 @@ bool isWritableKey(const QString &key)
 // The writers' lock: an advisory lock (flock) on <file>.lock. The kernel drops it when its owner
 // dies, however it dies, so a lock file left behind by a killed writer (empty, or naming a dead
 // process) holds no one up. The owner deletes the lock file before it unlocks; a writer that
-// locked a file that has meanwhile been deleted or replaced locks the new one instead.
+// locked a file that has meanwhile been deleted or replaced locks the new one instead. A lock file
+// left by another user (their umask gives it 0644) opens for reading only, which is all flock
+// needs: it must not turn every later write into a failure.
 class WriterLock {
 public:
     explicit WriterLock(const QString &path) : m_path(QFile::encodeName(path)) {}
@@ -204,6 +208,8 @@ public:
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno == EACCES)
+                m_fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
             if (m_fd < 0)
                 return false;
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {

@@ -3,6 +3,7 @@
 #include "automation/AutomationError.h"
 #include "automation/VariantArray.h"
 #include "platform/LanguageCode.h"
+#include "platform/Utf8Text.h"
 
 #include <functional>
 #include <optional>
@@ -64,7 +65,7 @@ QString RegEntry::ValueText(const QByteArray &data, bool *fits)
 
 QString RegEntry::WholeValueText(const QByteArray &data)
 {
-    QString text = QString::fromUtf8(data);
+    QString text = Utf8Text::decode(data);
     if (text.endsWith(QChar(0)))
         text.chop(1);
     return text;

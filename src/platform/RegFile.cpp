@@ -1,18 +1,10 @@
 #include "platform/RegFile.h"
 
-#include <QStringDecoder>
+#include "platform/Utf8Text.h"
 
 namespace quorvane {
 
 namespace {
-
-// UTF-8 to text keeping a leading U+FEFF: QString::fromUtf8 drops it as a byte order mark, but
-// in a value or after the file's own mark it is text, and dropping it would change the value.
-QString textOfUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
-}
 
 const QString Version5Header = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString Version4Header = QStringLiteral("REGEDIT4");
@@ -97,6 +89,19 @@ qsizetype firstInvalidUtf8(const QByteArray &bytes)
     return -1;
 }
 
+// The index of the first UTF-16 code unit that is half of a surrogate pair without its other
+// half, or -1.
+qsizetype firstUnpairedSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 QString quoted(const QString &text)
 {
     QString out = QStringLiteral("\"");
@@ -124,7 +129,7 @@ QByteArray fileTextFromStore(const QByteArray &storeBytes, bool version5)
 {
     if (!version5)
         return storeBytes;
-    const QString text = textOfUtf8(storeBytes);
+    const QString text = Utf8Text::decode(storeBytes);
     QByteArray out;
     out.reserve(text.size() * 2);
     for (const QChar c : text) {
@@ -160,7 +165,7 @@ QString valueLine(const RegValue &v, bool version5)
     line.append(u'=');
     if (v.type == regtype::String && v.data.endsWith('\0')) {
         const QByteArray body = v.data.left(v.data.size() - 1);
-        const QString text = textOfUtf8(body);
+        const QString text = Utf8Text::decode(body);
         if (!body.contains('\0') && text.toUtf8() == body && !text.contains(u'\n') && !text.contains(u'\r'))
             return line + quoted(text);
     }
@@ -174,15 +179,18 @@ QString valueLine(const RegValue &v, bool version5)
     return line + hexList(bytes, line.size());
 }
 
-void exportTree(RegistryStore &store, int64_t key, const QString &fullName, bool version5, QString &out)
+// `depth`: the key's levels below its hive.
+void exportTree(RegistryStore &store, int64_t key, const QString &fullName, int depth, const QString &root,
+                bool version5, QString &out)
 {
+    RegistryStore::requireWithinDepth(depth, root);
     out += u'[' + fullName + QStringLiteral("]\n");
     for (const RegValue &v : store.values(key))
         out += valueLine(v, version5) + u'\n';
     out += u'\n';
     for (const QString &child : store.subkeyNames(key)) {
         if (const auto id = store.findKey(key, child))
-            exportTree(store, *id, fullName + u'\\' + child, version5, out);
+            exportTree(store, *id, fullName + u'\\' + child, depth + 1, root, version5, out);
     }
 }
 
@@ -210,11 +218,23 @@ std::optional<std::vector<RegFile::Operation>> RegFile::parse(const QByteArray &
         return std::nullopt;
     };
 
+    if (data.size() > MaxFileBytes)
+        return fail(0, QStringLiteral("the file is larger than %1 MiB, more than any settings file holds").arg(MaxFileBytes >> 20));
     QString text;
     if (data.startsWith("\xFF\xFE")) {
         if (data.size() % 2 != 0)
             return fail(0, QStringLiteral("odd number of bytes in a UTF-16 file"));
         text = QString(reinterpret_cast<const QChar *>(data.constData() + 2), (data.size() - 2) / 2);
+        // The same rule as for UTF-8: a half pair would reach the store as "?" without a word.
+        const qsizetype bad = firstUnpairedSurrogate(text);
+        if (bad >= 0) {
+            const qsizetype lineStart = text.lastIndexOf(u'\n', bad) + 1;
+            const int line = int(QStringView(text).left(bad).count(u'\n')) + 1;
+            return fail(line, QStringLiteral("line %1 is not valid UTF-16 (byte %2: unpaired surrogate 0x%3); save the file as UTF-8 or UTF-16")
+                                  .arg(line)
+                                  .arg(2 * (bad - lineStart) + 1)
+                                  .arg(text[bad].unicode(), 4, 16, QLatin1Char('0')));
+        }
     } else {
         // Anything else must be UTF-8 throughout: guessing another encoding for a file with one
         // bad byte would change every other non-ASCII text in it without a word.
@@ -228,7 +248,7 @@ std::optional<std::vector<RegFile::Operation>> RegFile::parse(const QByteArray &
                             .arg(bad - lineStart + 1)
                             .arg(uint8_t(body[bad]), 2, 16, QLatin1Char('0')));
         }
-        text = textOfUtf8(body);
+        text = Utf8Text::decode(body);
     }
 
     const QStringList lines = text.split(u'\n');
@@ -444,7 +464,7 @@ std::optional<QByteArray> RegFile::exportKey(RegistryStore &store, RegistryStore
         walk = *level;
         fullName += u'\\' + store.keyName(walk);
     }
-    exportTree(store, *id, fullName, !regedit4, out);
+    exportTree(store, *id, fullName, int(parts.size()), fullName, !regedit4, out);
     return out.toUtf8();
 }
 

@@ -27,8 +27,13 @@ namespace quorvane {
 // refused as a whole, naming the first bad line and byte, because decoding it some other way
 // would change its valid text. Only the hives HKEY_LOCAL_MACHINE (HKLM) and HKEY_CLASSES_ROOT
 // (HKCR) exist in the store, and a key lies at most RegistryStore::MaxDepth levels below its hive.
+//
+// A file is at most MaxFileBytes long: parsing holds it several times over (the text, its lines,
+// the operations), and a file that large is no settings file.
 class RegFile {
 public:
+    static constexpr qsizetype MaxFileBytes = qsizetype(16) << 20;
+
     struct Operation {
         enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
         Kind kind;
@@ -54,7 +59,8 @@ public:
     static bool import(RegistryStore &store, const QByteArray &data, Error *error);
 
     // The key and everything below it in the version 5 format (REGEDIT4 when `regedit4`), UTF-8,
-    // keys depth first in enumeration order. nullopt when the key does not exist.
+    // keys depth first in enumeration order. nullopt when the key does not exist; throws
+    // RegistryStoreError for keys below it deeper than RegistryStore::MaxDepth.
     static std::optional<QByteArray> exportKey(RegistryStore &store, RegistryStore::Hive hive, const QString &path,
                                                bool regedit4 = false);
 

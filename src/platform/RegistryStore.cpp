@@ -1,9 +1,12 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/Utf8Text.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -71,7 +74,7 @@ public:
     QString text(int col) const
     {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+        return Utf8Text::decode(QByteArrayView(p, sqlite3_column_bytes(m_stmt, col)));
     }
     QByteArray blob(int col) const
     {
@@ -144,6 +147,14 @@ QString RegistryStore::hiveName(Hive hive)
     return hive == LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CLASSES_ROOT");
 }
 
+void RegistryStore::requireWithinDepth(int depth, const QString &below)
+{
+    if (depth > MaxDepth)
+        throw RegistryStoreError("the store holds keys more than " + std::to_string(MaxDepth)
+                                 + " levels below their hive, below " + below.toStdString()
+                                 + "; they cannot be listed or exported (delete the key that holds them)");
+}
+
 std::optional<QStringList> RegistryStore::splitPath(QStringView path)
 {
     QStringList parts;
@@ -170,6 +181,22 @@ void RegistryStore::openConnection(bool create)
     sqlite3 *db = nullptr;
     if (!inMemory(m_path) && QFileInfo(m_path).isDir()) {
         m_openError = QStringLiteral("it is a directory");
+        return;
+    }
+    // In WAL mode even a reader needs the -shm file beside the store, which a folder this user
+    // cannot write never gets: such a store is read as it lies on disk (immutable), unless a
+    // write-ahead log beside it still holds writes, which only a reader through the log sees.
+    if (!create && !inMemory(m_path) && !QFileInfo(QFileInfo(m_path).absolutePath()).isWritable()) {
+        const QFileInfo log(m_path + QStringLiteral("-wal"));
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFile::encodeName(QFileInfo(m_path).absoluteFilePath()), "/")
+                               + (log.exists() && log.size() > 0 ? "?mode=ro" : "?mode=ro&immutable=1");
+        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            m_openError = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return;
+        }
+        m_db = db;
         return;
     }
     if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
@@ -237,8 +264,13 @@ QString RegistryStore::problem()
 
 void RegistryStore::openForWriting()
 {
+    // A write needs the folder too (the write-ahead log and its index live beside the store).
+    const QFileInfo folder(QFileInfo(m_path).absolutePath());
+    if (!inMemory(m_path) && folder.exists() && !folder.isWritable())
+        throw RegistryStoreError("the registry store " + m_path.toStdString() + " is read-only: its folder "
+                                 + folder.filePath().toStdString() + " cannot be written");
     if (m_db && !m_writable)
-        fail("the registry store is read-only");
+        throw RegistryStoreError("the registry store " + m_path.toStdString() + " is read-only");
     if (!m_db) {
         // ":memory:" is SQLite's private in-memory store, for tests, fuzzing and runs that
         // share their store with no other process.

@@ -112,6 +112,12 @@ public:
     std::vector<RegValue> values(int64_t key);
     QString keyName(int64_t key); // as spelled when created
 
+    // Throws RegistryStoreError for a key `depth` levels below its hive when that is more than
+    // MaxDepth. Only a store written before the limit holds such a key; a walk that names every
+    // level (an export, a recursive listing) would grow with the square of the depth, so it stops
+    // there instead. `below` names the key the walk started from.
+    static void requireWithinDepth(int depth, const QString &below);
+
     // Writes (each its own transaction unless inside transaction()).
     // Creates every missing level (at most MaxDepth below the hive); `failedComponent` receives the index of the component that
     // could not be opened or created when this throws.

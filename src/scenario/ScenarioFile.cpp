@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace quorvane {
 
@@ -403,6 +404,52 @@ void readCore(Scenario &s, const QJsonValue &v, const QString &field)
     }
 }
 
+// A line and column as an editor shows them, for a byte offset into the file.
+QString position(const QByteArray &json, qsizetype offset)
+{
+    const QByteArray before = json.left(offset);
+    return QStringLiteral("line %1, column %2").arg(before.count('\n') + 1).arg(offset - (before.lastIndexOf('\n') + 1) + 1);
+}
+
+// QJsonDocument keeps the last of two equal keys in an object without a word: a scenario with
+// two "command"s would play the one its reader overlooked. Runs over text QJsonDocument has
+// already accepted, so only strings, brackets and commas need telling apart.
+void refuseDuplicateKeys(const QByteArray &json)
+{
+    struct Level {
+        bool isObject;
+        bool expectsKey;
+        std::set<QString> keys;
+    };
+    std::vector<Level> open;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{' || c == '[') {
+            open.push_back({c == '{', c == '{', {}});
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            open.pop_back();
+        } else if (c == ',' && !open.empty()) {
+            open.back().expectsKey = open.back().isObject;
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\')
+                    ++i;
+            if (open.empty() || !open.back().expectsKey)
+                continue;
+            open.back().expectsKey = false;
+            const QByteArray token = json.mid(start, i - start + 1);
+            // Escapes spell the same key differently ("comm\u0061nd"); the JSON reader decodes them.
+            const QString key = token.contains('\\')
+                ? QJsonDocument::fromJson('[' + token + ']').array().at(0).toString()
+                : QString::fromUtf8(token.mid(1, token.size() - 2));
+            if (!open.back().keys.insert(key).second)
+                fail(QString(), QStringLiteral("the key \"%1\" appears twice in one object (the second at %2)")
+                                    .arg(key, position(json, start)));
+        }
+    }
+}
+
 } // namespace
 
 Scenario ScenarioFile::parse(const QByteArray &json)
@@ -410,13 +457,9 @@ Scenario ScenarioFile::parse(const QByteArray &json)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        // The offset as a line and column: what an editor shows.
-        const QByteArray before = json.left(parseError.offset);
-        const qsizetype line = before.count('\n') + 1;
-        const qsizetype column = parseError.offset - (before.lastIndexOf('\n') + 1) + 1;
-        fail(QString(), QStringLiteral("not valid JSON at line %1, column %2: %3")
-                            .arg(line).arg(column).arg(parseError.errorString()));
+        fail(QString(), QStringLiteral("not valid JSON at %1: %2").arg(position(json, parseError.offset), parseError.errorString()));
     }
+    refuseDuplicateKeys(json);
     if (!doc.isObject())
         fail(QString(), QStringLiteral("expected a JSON object at the top"));
     const QJsonObject o = doc.object();

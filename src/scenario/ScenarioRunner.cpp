@@ -26,6 +26,7 @@
 #include "scenario/ScenarioWindow.h"
 #include "simhost/SimulatedHost.h"
 #include "wizard/AgentProcess.h"
+#include "wizard/PointsNeededEntry.h"
 #include "wizard/ResultCellCommit.h"
 
 #include <QAbstractEventDispatcher>
@@ -559,8 +560,10 @@ void Run::perform(const Scenario::Action &action)
             vrd->put(QStringView(member).mid(4), Variant(action.number));
             break;
         case Kind::PointsNeeded:
+            // Typed into the box: the box's rule decides, as on the real window.
             member = QStringLiteral("PointsNeeded");
-            a->put(member, Variant(int32_t(action.number)));
+            if (const auto count = PointsNeededEntry::accept(*a, QString::number(qint64(action.number))))
+                a->put(member, Variant(*count));
             break;
         case Kind::DeletePoint:
             member = QStringLiteral("DeletePoint");

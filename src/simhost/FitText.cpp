@@ -27,10 +27,23 @@ std::vector<std::string_view> fields(std::string_view line)
     return out;
 }
 
+// At most 40 bytes of the text, every byte that is not printable ASCII as \xNN: the text may
+// be any bytes of a binary file, which must not reach the terminal as they are.
 std::string quoted(std::string_view text)
 {
     constexpr std::size_t Longest = 40;
-    std::string s(text.substr(0, Longest));
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string s;
+    for (const char c : text.substr(0, Longest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            s += c;
+        } else {
+            s += "\\x";
+            s += Hex[byte >> 4];
+            s += Hex[byte & 0xf];
+        }
+    }
     if (text.size() > Longest)
         s += "...";
     return "'" + s + "'";

@@ -31,6 +31,7 @@
 #include "wizard/AgentProcess.h"
 #include "wizard/AxisDirections.h"
 #include "wizard/FeatureCatalogue.h"
+#include "wizard/PointsNeededEntry.h"
 #include "wizard/ResultCellCommit.h"
 
 #include <QCheckBox>
@@ -1057,17 +1058,10 @@ void QtWizardWindow::neededChanged()
     if (!m_agent)
         return;
     Agent &a = *m_agent;
-    bool ok = true;
-    const QString t = m_needed->text();
-    const qlonglong value = t.isEmpty() ? 0 : t.toLongLong(&ok);
-    const int32_t defaults = a.state().feature.defaultPoints;
-    if (!ok || value > 25 || value < defaults) {
-        ShowMessageBox(text(41062) + u' ' + QString::number(defaults) + u' ' + text(41064), int16_t(16), text(41063));
+    const std::optional<int32_t> value = PointsNeededEntry::accept(a, m_needed->text());
+    if (!value || !m_neededEditable)
         return;
-    }
-    if (!m_neededEditable)
-        return;
-    MeasureFacade(a.automationObject()).setPointsNeeded(int32_t(value));
+    MeasureFacade(a.automationObject()).setPointsNeeded(*value);
     if (m_draw->hasGraphic()) {
         PartGraphic &g = m_draw->graphic();
         g.GraphicClear();

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
 namespace quorvane {
 namespace {
 
@@ -256,6 +261,39 @@ TEST_F(IniFileTest, ALockLeftByADeadWriterIsTakenOver)
         EXPECT_EQ(ReadIniString(file, QStringLiteral("S"), QStringLiteral("k")), u"2");
         EXPECT_FALSE(QFile::exists(file + QStringLiteral(".lock")));
     }
+}
+
+// Runs `body` in a child process as a user that the permission bits bind: this one, or nobody
+// when this one is root. The child's exit status is what `body` returns.
+int asUnprivilegedChild(const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another user's writer leaves its lock file readable only (its umask makes it 0644); locking
+// needs no write access to it, so the next writer still gets through.
+TEST_F(IniFileTest, ALockFileThatCannotBeWrittenStillLocks)
+{
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    writeAll(file, "[S]\nk=1\n");
+    const QString lock = file + QStringLiteral(".lock");
+    writeAll(lock, QByteArray());
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(asUnprivilegedChild([&] {
+                  return WriteIniString(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")) == 1 ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(ReadIniString(file, QStringLiteral("S"), QStringLiteral("k")), u"2");
 }
 
 // ---- two processes ----------------------------------------------------------------------

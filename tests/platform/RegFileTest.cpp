@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
@@ -139,6 +142,17 @@ TEST_F(RegFileTest, KeysDeeperThan512LevelsAreRefused)
     EXPECT_TRUE(error.message.contains(u"512 levels")) << error.message.toStdString();
 }
 
+TEST_F(RegFileTest, AFileLargerThanAnySettingsFileIsRefusedWhole)
+{
+    QByteArray text = "REGEDIT4\n[HKLM\\SOFTWARE\\Big]\n";
+    text += QByteArray(RegFile::MaxFileBytes - text.size(), ';');
+    RegFile::Error error;
+    EXPECT_TRUE(import(text, &error)) << error.message.toStdString();
+    EXPECT_FALSE(import(text + '\n', &error));
+    EXPECT_EQ(error.line, 0);
+    EXPECT_TRUE(error.message.contains(u"larger than 16 MiB")) << error.message.toStdString();
+}
+
 // ---- the sample configuration -------------------------------------------------------------
 
 TEST_F(RegFileTest, SampleGivesAWorkingSetup)
@@ -220,15 +234,76 @@ TEST_F(RegFileTest, AByteOrderMarkInsideAValueIsKept)
     }
 }
 
-TEST_F(RegFileTest, ReadsUtf16FilesWithByteOrderMark)
+// Names are stored as they were given: one that begins with U+FEFF is not the name without it,
+// in the store, in an export and after importing that export.
+TEST_F(RegFileTest, NamesBeginningWithAByteOrderMarkStayDistinct)
 {
-    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Common]\r\n\"Größe\"=\"Maß\"\r\n");
+    const QString bom(QChar(0xFEFF));
+    const int64_t t = store->createKey(RegistryStore::LocalMachine, {QStringLiteral("T")});
+    store->createKey(t, {QStringLiteral("Users")});
+    store->createKey(t, {bom + QStringLiteral("Users")});
+    store->setValue(t, RegValue{QStringLiteral("v"), regtype::String, QByteArray("a\0", 2)});
+    store->setValue(t, RegValue{bom + QStringLiteral("v"), regtype::String, QByteArray("b\0", 2)});
+    EXPECT_EQ(store->subkeyNames(t), (QStringList{QStringLiteral("Users"), bom + QStringLiteral("Users")}));
+    EXPECT_EQ(store->keyName(*store->findKey(t, bom + QStringLiteral("Users"))), bom + QStringLiteral("Users"));
+    ASSERT_EQ(store->values(t).size(), 2u);
+    EXPECT_EQ(store->values(t)[1].name, bom + QStringLiteral("v"));
+
+    for (const bool regedit4 : {false, true}) {
+        SCOPED_TRACE(regedit4 ? "REGEDIT4" : "version 5");
+        const auto text = RegFile::exportKey(*store, RegistryStore::LocalMachine, QStringLiteral("T"), regedit4);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->count("\"v\"="), 1) << text->constData();
+        EXPECT_EQ(text->count("[HKEY_LOCAL_MACHINE\\T\\Users]"), 1) << text->constData();
+        test::TempRegistry other;
+        RegistryStore copy(other.path());
+        RegFile::Error error;
+        ASSERT_TRUE(RegFile::import(copy, *text, &error)) << error.line << ": " << error.message.toStdString();
+        const auto copied = copy.findKey(RegistryStore::LocalMachine, QStringLiteral("T"));
+        ASSERT_TRUE(copied.has_value());
+        EXPECT_EQ(copy.values(*copied), store->values(t));
+        EXPECT_EQ(copy.subkeyNames(*copied), store->subkeyNames(t));
+    }
+}
+
+QByteArray utf16File(const QString &text)
+{
     QByteArray bytes("\xFF\xFE", 2);
     for (const QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    ASSERT_TRUE(import(bytes));
+    return bytes;
+}
+
+// Half a surrogate pair is to UTF-16 what a bad byte is to UTF-8: the file is refused as a whole.
+TEST_F(RegFileTest, Utf16WithAnUnpairedSurrogateIsRefused)
+{
+    const QString head = QStringLiteral("Windows Registry Editor Version 5.00\r\n[HKLM\\SOFTWARE\\New]\r\n");
+    struct Case {
+        QString line;
+        const char *message;
+    };
+    for (const Case &c : {Case{QStringLiteral("\"a\"=\"") + QChar(0xD800) + QStringLiteral("x\""), "byte 11: unpaired surrogate 0xd800"},
+                          Case{QStringLiteral("\"") + QChar(0xDC00) + QStringLiteral("\"=\"x\""), "byte 3: unpaired surrogate 0xdc00"},
+                          Case{QStringLiteral("\"a\"=\"x") + QChar(0xDBFF), "byte 13: unpaired surrogate 0xdbff"}}) {
+        RegFile::Error error;
+        EXPECT_FALSE(import(utf16File(head + c.line), &error));
+        EXPECT_EQ(error.line, 3);
+        EXPECT_TRUE(error.message.contains(QStringLiteral("line 3 is not valid UTF-16"))) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(QString::fromUtf8(c.message))) << error.message.toStdString();
+        EXPECT_FALSE(store->findKey(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\New")));
+    }
+    // A whole pair is text like any other.
+    ASSERT_TRUE(import(utf16File(head + QStringLiteral("\"a\"=\"") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("\""))));
+    EXPECT_EQ(value(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\New"), QStringLiteral("a"))->data,
+              QByteArray("\xF0\x9F\x98\x80\0", 5));
+}
+
+TEST_F(RegFileTest, ReadsUtf16FilesWithByteOrderMark)
+{
+    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrane\\Common]\r\n\"Größe\"=\"Maß\"\r\n");
+    ASSERT_TRUE(import(utf16File(text)));
     RegEntry entry;
     entry.OpenKey(QStringLiteral("Common"));
     EXPECT_EQ(entry.GetString(QStringLiteral("größe")), u"Maß");
@@ -244,10 +319,19 @@ struct ToolRun {
 
 class RegToolTest : public ::testing::Test {
 protected:
-    ToolRun run(const QStringList &args, const QByteArray &input = {})
+    // `unprivileged`: as a user that the permission bits bind (nobody, when this one is root).
+    ToolRun run(const QStringList &args, const QByteArray &input = {}, bool unprivileged = false)
     {
         QProcess p;
-        p.start(QStringLiteral(QUORVANE_REG_TOOL), QStringList{QStringLiteral("--store"), store} + args);
+        QString program = QStringLiteral(QUORVANE_REG_TOOL);
+        QStringList arguments = QStringList{QStringLiteral("--store"), store} + args;
+        if (unprivileged && ::geteuid() == 0) {
+            arguments.prepend(program);
+            arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                    QStringLiteral("--clear-groups")} + arguments;
+            program = QStringLiteral("setpriv");
+        }
+        p.start(program, arguments);
         EXPECT_TRUE(p.waitForStarted());
         p.write(input);
         p.closeWriteChannel();
@@ -325,6 +409,71 @@ TEST_F(RegToolTest, ABadImportSaysWhichLineAndChangesNothing)
     EXPECT_TRUE(r.err.contains("bad.reg:5:")) << r.err.constData();
     EXPECT_EQ(run({QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane\\Common")}).code, 0);
     EXPECT_EQ(run({QStringLiteral("import"), dir.filePath(QStringLiteral("missing.reg"))}).code, 1);
+}
+
+// A store written before keys were limited to 512 levels may hold a chain far deeper. Listing
+// or exporting it names every level on every line, which grows with the square of the depth:
+// it is refused with a reason, while the levels within the limit still read and the chain can
+// be deleted.
+TEST_F(RegToolTest, KeysDeeperThanTheLimitInALegacyStoreAreRefusedNotWalked)
+{
+    ASSERT_EQ(run({QStringLiteral("add"), QStringLiteral("HKLM\\SOFTWARE\\Deep")}).code, 0);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 1000) "
+                           "INSERT INTO reg_keys(id, parent, name, folded) "
+                           "SELECT 1000+i, CASE i WHEN 1 THEN (SELECT id FROM reg_keys WHERE folded='deep') "
+                           "ELSE 999+i END, 'k', 'k' FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    const QString deep = QStringLiteral("HKLM\\SOFTWARE\\Deep");
+    for (const QStringList &args : {QStringList{QStringLiteral("export"), deep, QStringLiteral("-")},
+                                    QStringList{QStringLiteral("export"), deep, dir.filePath(QStringLiteral("deep.reg"))},
+                                    QStringList{QStringLiteral("query"), deep, QStringLiteral("-r")}}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.code, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains("more than 512 levels below their hive, below HKEY_LOCAL_MACHINE\\SOFTWARE\\Deep"))
+            << r.err.constData();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("deep.reg"))));
+    const ToolRun shallow = run({QStringLiteral("query"), deep});
+    EXPECT_EQ(shallow.code, 0) << shallow.err.constData();
+    EXPECT_EQ(shallow.out, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Deep\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Deep\\k\n");
+    EXPECT_EQ(run({QStringLiteral("delete"), deep}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("HKLM\\SOFTWARE"), QStringLiteral("-")}).code, 0);
+}
+
+// A store whose folder this user cannot write (a machine's shared settings, read by a service
+// account) still reads and exports; only writing is refused, saying why.
+TEST_F(RegToolTest, AStoreInAFolderThatCannotBeWrittenReadsAndExports)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    store = dir.filePath(QStringLiteral("shared/r.sqlite"));
+    ASSERT_EQ(run({QStringLiteral("import"), SampleReg}).code, 0);
+    const ToolRun expected = run({QStringLiteral("export"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane"), QStringLiteral("-")});
+    ASSERT_EQ(expected.code, 0);
+    const auto readExecute = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser
+                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readExecute));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("shared")), readExecute));
+
+    const ToolRun exported = run({QStringLiteral("export"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane"), QStringLiteral("-")}, {}, true);
+    EXPECT_EQ(exported.code, 0) << exported.err.constData();
+    EXPECT_EQ(exported.out, expected.out);
+    const ToolRun queried = run({QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Kestrane\\Users\\Operator"),
+                                 QStringLiteral("--value"), QStringLiteral("TouchMode")}, {}, true);
+    EXPECT_EQ(queried.code, 0) << queried.err.constData();
+    EXPECT_EQ(queried.out, "QUALIFY\n");
+    const ToolRun added = run({QStringLiteral("add"), QStringLiteral("HKLM\\SOFTWARE\\X")}, {}, true);
+    EXPECT_EQ(added.code, 1);
+    EXPECT_TRUE(added.err.contains("cannot be written")) << added.err.constData();
+    QFile::setPermissions(dir.filePath(QStringLiteral("shared")), QFileDevice::Permissions(0x7700));
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7700));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("shared"))).entryList(QDir::Files), QStringList{QStringLiteral("r.sqlite")});
 }
 
 // A store that is there but cannot be used must say so, for reads and writes alike: "no such

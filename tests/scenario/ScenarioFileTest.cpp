@@ -90,7 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"command": "X", "programInformationAccess": "readOnly"})",
                 "programInformationAccess: needs a \"programInformation\" text"},
         BadCase{R"({"command": "X", "locale": "xx_Nowhere"})", "locale: unknown locale \"xx_Nowhere\""},
-        BadCase{R"({"command": "X", "timeLimitMs": 0})", "timeLimitMs: expected a whole number from 1 to 86400000"}));
+        BadCase{R"({"command": "X", "timeLimitMs": 0})", "timeLimitMs: expected a whole number from 1 to 86400000"},
+        // A key given twice would otherwise be decided by whichever comes last.
+        BadCase{R"({"command": "X", "command": "Y"})",
+                "the key \"command\" appears twice in one object (the second at line 1, column 18)"},
+        BadCase{"{\"command\": \"X\",\n \"name\": \"a\",\n  \"name\": \"b\"}",
+                "the key \"name\" appears twice in one object (the second at line 3, column 3)"},
+        BadCase{R"({"command": "X", "host": [{"command": "A", "answer": {"S0": 0, "S0": 1}}]})",
+                "the key \"S0\" appears twice in one object (the second at line 1, column 64)"},
+        BadCase{R"({"command": "X", "comm\u0061nd": "Y"})",
+                "the key \"command\" appears twice in one object (the second at line 1, column 18)"}));
+
+// Equal keys in different objects, and a key's name as a text, are no duplicates.
+TEST(ScenarioFile, KeysRepeatOnlyAcrossObjects)
+{
+    const Scenario s = ScenarioFile::parse(R"({"command": "command", "host": [{"command": "A", "answer": {"S0": 0}},
+                                                                       {"command": "B", "answer": {"S0": "S0"}}]})");
+    EXPECT_EQ(s.command, u"command");
+}
 
 TEST(ScenarioFile, ReadsEveryPart)
 {

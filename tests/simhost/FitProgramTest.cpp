@@ -165,9 +165,13 @@ TEST(FitProgram, DataErrorsExitWithOne)
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.err, "quorvane-fit: <stdin>: a line needs at least 2 points; got 0\n");
 
+    // A file that cannot be opened says why.
     const Outcome missing = run({"line", Data + "/no-such-file.txt"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_THAT(missing.err, HasSubstr("cannot open"));
+    EXPECT_EQ(missing.err, "quorvane-fit: cannot open '" + Data + "/no-such-file.txt': No such file or directory\n");
+    const Outcome folder = run({"line", Data});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "quorvane-fit: cannot open '" + Data + "': it is a folder\n");
 }
 
 TEST(FitProgram, UsageErrorsExitWithTwo)

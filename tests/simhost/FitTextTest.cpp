@@ -56,6 +56,8 @@ TEST(PointText, NamesTheLineOfAnError)
     EXPECT_EQ(readError("\n\n1\n1 2 3\n4 5 6\n"), "line 3: announces 1 point, but 2 follow");
     EXPECT_EQ(readError("1 2 3\n4\n"), "line 2: expected 3 numbers (x y z), found 1");
     EXPECT_THAT(readError("1 2 " + std::string(100, '7') + "x\n"), HasSubstr("...' is not a number"));
+    // Bytes of a binary file come back escaped, never raw on the terminal.
+    EXPECT_EQ(readError("1 2 \x1b[2J\x7f\xff\\3\n"), "line 1: '\\x1b[2J\\x7f\\xff\\x5c3' is not a number");
 }
 
 TEST(FitJson, HoldsTheKeysOfEachShape)

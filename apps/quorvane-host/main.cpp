@@ -170,7 +170,7 @@ int runWindow(const SimulatedDemo::Options &demo, const QString &screenshot)
         collaborators.keyPad = driver.keyPadFactory();
     }
     const SimulatedSession session({demo.stringsDirectory, demo.sampleRegistryFile}, std::move(collaborators));
-    hostgui::HostWindow window({SimulatedDemo::keywords(), demo.probeRadius, session.programInformationFile()});
+    hostgui::HostWindow window({SimulatedDemo::keywords(), demo.probeRadius, session.programInformationFile(), {}});
     window.show();
     if (person)
         return QApplication::exec();
